@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "language_texts.h"
+
+namespace stadivox {
+
+enum class MessageIcon { Information, Warning, Error };
+
+// Task-modal boxes block the program's own windows only; the start-up failures use
+// application-modal ones because no window of the program exists yet.
+enum class MessageModality { TaskModal, ApplicationModal };
+
+struct Message {
+    std::optional<TextKey> key;  // the language text shown, if it is one
+    std::string text;
+    MessageIcon icon = MessageIcon::Information;
+    MessageModality modality = MessageModality::TaskModal;
+    std::string caption;  // empty: the system's own title
+};
+
+// Shows a message box with one OK button and returns when it is closed. The program shows the
+// system's box; tests record what would have been shown.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void Show(const Message& message) = 0;
+};
+
+// Shows the current text of `key`, task-modal, with the system's title.
+void ShowText(MessageService& messages, const LanguageTexts& texts, TextKey key, MessageIcon icon);
+
+}  // namespace stadivox
