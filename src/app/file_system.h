@@ -53,6 +53,8 @@ public:
     std::size_t Read(char* buffer, std::size_t size);
     // Writes every byte or throws.
     void Write(std::string_view bytes);
+    // Writes at an offset from the start, without moving where Write goes on.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Makes what was written durable before the file is renamed or relied on.
     void FlushToDisk();
     void Close();

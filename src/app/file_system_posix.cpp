@@ -68,6 +68,21 @@ void File::Write(std::string_view bytes) {
     }
 }
 
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(),
+                                       static_cast<off_t>(offset));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileSystemError(LastSystemError(), "Cannot write", path_);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+        offset += static_cast<std::uint64_t>(count);
+    }
+}
+
 void File::FlushToDisk() {
     if (::fsync(static_cast<int>(handle_)) != 0 && errno != EINVAL) {
         throw FileSystemError(LastSystemError(), "Cannot flush", path_);

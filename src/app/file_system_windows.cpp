@@ -64,6 +64,29 @@ void File::Write(std::string_view bytes) {
     }
 }
 
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    // A positioned write moves the file pointer; put it back where Write goes on.
+    LARGE_INTEGER here{};
+    if (!::SetFilePointerEx(Native(handle_), LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+        throw FileSystemError(LastSystemError(), "Cannot write", path_);
+    }
+    while (!bytes.empty()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD count = 0;
+        const DWORD wanted = bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes.size());
+        if (!::WriteFile(Native(handle_), bytes.data(), wanted, &count, &at)) {
+            throw FileSystemError(LastSystemError(), "Cannot write", path_);
+        }
+        bytes.remove_prefix(count);
+        offset += count;
+    }
+    if (!::SetFilePointerEx(Native(handle_), here, nullptr, FILE_BEGIN)) {
+        throw FileSystemError(LastSystemError(), "Cannot write", path_);
+    }
+}
+
 void File::FlushToDisk() {
     if (!::FlushFileBuffers(Native(handle_))) {
         throw FileSystemError(LastSystemError(), "Cannot flush", path_);

@@ -1,0 +1,19 @@
+#include "decoder.h"
+
+#include "file_system.h"
+
+namespace stadivox::audio {
+
+std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path) {
+    if (!IsExistingFile(PathFromUtf8(utf8Path))) {
+        return nullptr;
+    }
+    // libsndfile recognises its formats by their headers and reports MPEG audio as such, in
+    // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files.
+    if (auto decoder = OpenSndfileDecoder(utf8Path)) {
+        return decoder;
+    }
+    return OpenMpegDecoder(utf8Path);
+}
+
+}  // namespace stadivox::audio

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace stadivox::audio {
+
+// Decoded data is interleaved little-endian signed 16-bit, or the unsigned bytes of an 8-bit
+// source, at the source's own rate and channel count.
+struct DecodedFormat {
+    int rate = 0;
+    int channels = 0;
+    bool unsigned8Bit = false;
+
+    int BytesPerFrame() const { return channels * (unsigned8Bit ? 1 : 2); }
+};
+
+class Decoder {
+public:
+    static constexpr std::int64_t kReadError = -1;
+    static constexpr std::int64_t kUnknownLength = -1;
+
+    virtual ~Decoder() = default;
+    const DecodedFormat& format() const { return format_; }
+
+    // Fills up to `size` bytes; 0 at the end of the audio, kReadError on an error that the
+    // decoder cannot get past. Damaged frames that the decoder skips are no errors.
+    virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+    // Bytes of decoded data in all, or kUnknownLength.
+    virtual std::int64_t LengthInBytes() = 0;
+
+protected:
+    DecodedFormat format_;
+};
+
+// Chooses the decoder by the file's content, never by its name: libmpg123 for MPEG audio,
+// libsndfile for WAV, AIFF, FLAC and Ogg. Empty when the file holds no audio they can decode.
+std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path);
+
+std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path);
+std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& utf8Path);
+
+}  // namespace stadivox::audio

@@ -1,0 +1,141 @@
+// MPEG audio (layers I to III, MPEG-1, 2 and 2.5) through libmpg123 with its default
+// parameters: ID3 tags skipped, Xing/LAME gapless trimming, resync over damaged frames. Its
+// signed 16-bit output then equals, byte for byte, what `mpg123 -w` writes.
+#include <mpg123.h>
+
+#include <cstring>
+#include <vector>
+
+#include "decoder.h"
+
+namespace stadivox::audio {
+namespace {
+
+struct HandleDeleter {
+    void operator()(mpg123_handle* handle) const {
+        if (handle != nullptr) {
+            mpg123_close(handle);
+            mpg123_delete(handle);
+        }
+    }
+};
+using Mpg123Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+bool InitialiseLibraryOnce() {
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    return initialised;
+}
+
+// Signed 16-bit at every rate, mono or stereo: the decoder's own rate and channels.
+bool PinSigned16Output(mpg123_handle* handle) {
+    if (mpg123_format_none(handle) != MPG123_OK) {
+        return false;
+    }
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
+            MPG123_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class MpegDecoder final : public Decoder {
+public:
+    explicit MpegDecoder(Mpg123Handle handle) : handle_(std::move(handle)) {}
+
+    // Decodes the first audio, so that a file is accepted only when it really holds some.
+    bool Start() {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle_.get(), &rate, &channels, &encoding) != MPG123_OK ||
+            encoding != MPG123_ENC_SIGNED_16) {
+            return false;
+        }
+        format_ = {static_cast<int>(rate), channels, false};
+        pending_.resize(kFirstReadSize);
+        for (;;) {
+            std::size_t done = 0;
+            const int result = mpg123_read(handle_.get(), pending_.data(), pending_.size(), &done);
+            if (done > 0) {
+                pending_.resize(done);
+                finished_ = result == MPG123_DONE;
+                return true;
+            }
+            if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+                return false;
+            }
+        }
+    }
+
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        std::size_t filled = 0;
+        if (pendingOffset_ < pending_.size()) {
+            filled = std::min(size, pending_.size() - pendingOffset_);
+            std::memcpy(buffer, pending_.data() + pendingOffset_, filled);
+            pendingOffset_ += filled;
+        }
+        while (filled < size && !finished_) {
+            std::size_t done = 0;
+            const int result =
+                mpg123_read(handle_.get(), reinterpret_cast<unsigned char*>(buffer) + filled,
+                            size - filled, &done);
+            filled += done;
+            if (result == MPG123_DONE) {
+                finished_ = true;
+            } else if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+                finished_ = true;
+                failed_ = true;
+            }
+        }
+        if (filled == 0 && failed_) {
+            return kReadError;
+        }
+        return static_cast<std::int64_t>(filled);
+    }
+
+    std::int64_t LengthInBytes() override {
+        const auto frames = mpg123_length(handle_.get());
+        if (frames < 0) {
+            return kUnknownLength;
+        }
+        return static_cast<std::int64_t>(frames) * format_.BytesPerFrame();
+    }
+
+private:
+    static constexpr std::size_t kFirstReadSize = 4608;
+
+    Mpg123Handle handle_;
+    std::vector<unsigned char> pending_;
+    std::size_t pendingOffset_ = 0;
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path) {
+    if (!InitialiseLibraryOnce()) {
+        return nullptr;
+    }
+    Mpg123Handle handle(mpg123_new(nullptr, nullptr));
+    if (!handle || !PinSigned16Output(handle.get())) {
+        return nullptr;
+    }
+    // Quiet: a damaged file is the caller's business, not something to print.
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    if (mpg123_open(handle.get(), utf8Path.c_str()) != MPG123_OK) {
+        return nullptr;
+    }
+    auto decoder = std::make_unique<MpegDecoder>(std::move(handle));
+    if (!decoder->Start()) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+}  // namespace stadivox::audio

@@ -1,0 +1,82 @@
+// WAV, AIFF, FLAC and Ogg through libsndfile, which recognises them by their headers.
+#include <sndfile.h>
+
+#include <algorithm>
+
+#include "decoder.h"
+#include "file_system.h"
+
+namespace stadivox::audio {
+namespace {
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const {
+        if (file != nullptr) {
+            sf_close(file);
+        }
+    }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+SNDFILE* OpenForReading(const std::string& utf8Path, SF_INFO* info) {
+#ifdef _WIN32
+    return sf_wchar_open(PathFromUtf8(utf8Path).c_str(), SFM_READ, info);
+#else
+    return sf_open(utf8Path.c_str(), SFM_READ, info);
+#endif
+}
+
+class SndfileDecoder final : public Decoder {
+public:
+    SndfileDecoder(SndfileHandle file, const SF_INFO& info)
+        : file_(std::move(file)), frames_(info.frames) {
+        format_ = {info.samplerate, info.channels,
+                   (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8};
+        // Louder-than-full-scale float samples clip instead of wrapping round.
+        sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    }
+
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        const std::size_t frameBytes = static_cast<std::size_t>(format_.BytesPerFrame());
+        const auto frames = static_cast<sf_count_t>(size / frameBytes);
+        if (frames == 0) {
+            return 0;
+        }
+        sf_count_t read = 0;
+        if (format_.unsigned8Bit) {
+            // The file's own unsigned bytes, unconverted.
+            read = sf_read_raw(file_.get(), buffer, frames * format_.channels);
+            read /= format_.channels;
+        } else {
+            read = sf_readf_short(file_.get(), reinterpret_cast<short*>(buffer), frames);
+        }
+        if (read < frames && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+            return read > 0 ? read * format_.BytesPerFrame() : kReadError;
+        }
+        return read * format_.BytesPerFrame();
+    }
+
+    std::int64_t LengthInBytes() override {
+        return frames_ < 0 ? kUnknownLength : frames_ * format_.BytesPerFrame();
+    }
+
+private:
+    SndfileHandle file_;
+    sf_count_t frames_;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& utf8Path) {
+    SF_INFO info{};
+    SndfileHandle file(OpenForReading(utf8Path, &info));
+    if (!file || info.channels <= 0 || info.samplerate <= 0) {
+        return nullptr;
+    }
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        return nullptr;
+    }
+    return std::make_unique<SndfileDecoder>(std::move(file), info);
+}
+
+}  // namespace stadivox::audio
