@@ -1,8 +1,18 @@
 #include "decoder.h"
 
+#include <limits>
+
 #include "file_system.h"
 
 namespace stadivox::audio {
+
+std::int64_t BytesOfFrames(std::int64_t frames, int bytesPerFrame) {
+    if (frames < 0 || bytesPerFrame <= 0 ||
+        frames > std::numeric_limits<std::int64_t>::max() / bytesPerFrame) {
+        return Decoder::kUnknownLength;
+    }
+    return frames * bytesPerFrame;
+}
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path) {
     if (!IsExistingFile(PathFromUtf8(utf8Path))) {

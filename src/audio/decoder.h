@@ -35,6 +35,10 @@ protected:
     DecodedFormat format_;
 };
 
+// The bytes of `frames` decoded frames; kUnknownLength for a count that is unknown (negative)
+// or too large to tell in bytes, as decoders report for streams without a known end.
+std::int64_t BytesOfFrames(std::int64_t frames, int bytesPerFrame);
+
 // Chooses the decoder by the file's content, never by its name: libmpg123 for MPEG audio,
 // libsndfile for WAV, AIFF, FLAC and Ogg. Empty when the file holds no audio they can decode.
 std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path);

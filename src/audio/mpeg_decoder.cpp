@@ -99,11 +99,7 @@ public:
     }
 
     std::int64_t LengthInBytes() override {
-        const auto frames = mpg123_length(handle_.get());
-        if (frames < 0) {
-            return kUnknownLength;
-        }
-        return static_cast<std::int64_t>(frames) * format_.BytesPerFrame();
+        return BytesOfFrames(mpg123_length(handle_.get()), format_.BytesPerFrame());
     }
 
 private:

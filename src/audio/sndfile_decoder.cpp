@@ -57,7 +57,7 @@ public:
     }
 
     std::int64_t LengthInBytes() override {
-        return frames_ < 0 ? kUnknownLength : frames_ * format_.BytesPerFrame();
+        return BytesOfFrames(frames_, format_.BytesPerFrame());
     }
 
 private:
