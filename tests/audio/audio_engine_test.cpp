@@ -115,8 +115,7 @@ TEST(AudioEngine, LengthIsTheDecodedSizeForPcmSources) {
 // Found by fuzzing: libsndfile reports the largest frame count for an Ogg stream whose end it
 // does not know; its length in bytes is then unknown, not an overflow.
 TEST(AudioEngine, UnknownLengthIsReportedAsUnknown) {
-    const HSTREAM handle =
-        OpenDecoding(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
+    const HSTREAM handle = OpenDecoding(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(BASS_ChannelGetLength(handle, BASS_POS_BYTE), BASS_POSITION_ERROR);
     BASS_StreamFree(handle);
