@@ -1,23 +1,22 @@
-#include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
-
-#include "language_texts.h"
+#include "Unit1.h"
+#include "Unit2.h"
 #include "program_folder.h"
+#include "stadivox_application.h"
+#include "system_message_box.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Stadivox"));
+    stadivox::StadivoxApplication application(argc, argv);
+    stadivox::SystemMessageBox messages;
+    stadivox::SystemFolderDialog folderDialog;
+    application.SetErrorMessages(&messages);
 
-    const stadivox::LanguageTexts texts =
-        stadivox::LoadLanguageTexts(stadivox::LanguageFilePath(stadivox::ProgramFolder(), false));
-
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Stadivox v.1.0"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(QString::fromStdString(texts[stadivox::TextKey::PathFM])));
-    layout->addWidget(new QLabel(QString::fromStdString(texts[stadivox::TextKey::PlaySample])));
-    window.show();
-    return QApplication::exec();
+    stadivox::TForm1 Form1(stadivox::MainWindowEnvironment{
+        stadivox::ProgramFolder(), &stadivox::SystemGameRegistry(), &messages, &folderDialog, {}});
+    if (Form1.StartUpFailed()) {
+        return 0;
+    }
+    stadivox::TForm2 Form2(Form1, Form1, messages, Form1.texts());
+    Form1.SetIdDialog(&Form2);
+    Form1.show();
+    return stadivox::StadivoxApplication::exec();
 }

@@ -1,0 +1,123 @@
+#include "folder_listing.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "paths.h"
+
+namespace stadivox {
+namespace {
+
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+    // Iterative wildcard match with one backtrack point for the last "*".
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// Alphabetical without regard to case, ties broken by the bytes so the order is total.
+bool Alphabetical(const std::string& a, const std::string& b) {
+    const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) {
+        return true;
+    }
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) {
+        return false;
+    }
+    return a < b;
+}
+
+bool IsHidden(const std::string& name) {
+    return name.starts_with('.');
+}
+
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    while (!mask.empty()) {
+        const std::size_t end = mask.find(';');
+        if (MatchesPattern(name, mask.substr(0, end))) {
+            return true;
+        }
+        mask = end == std::string_view::npos ? std::string_view() : mask.substr(end + 1);
+    }
+    return false;
+}
+
+std::vector<std::string> ListMatchingFiles(const fs::path& folder, std::string_view mask) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = Utf8FromPath(it->path().filename());
+        std::error_code statusError;
+        if (MatchesMask(name, mask) && !it->is_directory(statusError) && !statusError) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end(), Alphabetical);
+    return names;
+}
+
+std::vector<std::string> ListSubfolders(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = Utf8FromPath(it->path().filename());
+        std::error_code statusError;
+        if (!IsHidden(name) && it->is_directory(statusError) && !statusError) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end(), Alphabetical);
+    return names;
+}
+
+bool CanEnterFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    return !error;
+}
+
+std::string FolderText(const fs::path& folder) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(folder, error).lexically_normal();
+    std::string text = Utf8FromPath(absolute);
+    const std::string root = Utf8FromPath(absolute.root_path());
+    while (text.size() > root.size() && EndsWithSeparator(text)) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool IsAbsoluteFolderText(std::string_view text) {
+#ifdef _WIN32
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+#else
+    return text.starts_with('/');
+#endif
+}
+
+}  // namespace stadivox
