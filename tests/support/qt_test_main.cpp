@@ -2,13 +2,13 @@
 // asked for, and the audio output of the session's sound server.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "stadivox_application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    stadivox::StadivoxApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
