@@ -1,0 +1,249 @@
+// The whole road of an installation as a user walks it: a double click on a file, the ID
+// dialog, Enter, and what ends up on disk.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <functional>
+
+#include "audio_corpus.h"
+#include "game_folder.h"
+#include "program_fixture.h"
+#include "wav_file.h"
+
+namespace stadivox {
+namespace {
+
+class InstallRoad : public test::ProgramFixture {
+protected:
+    InstallRoad() {
+        game.Write("FM 2009/data/match events/match_sounds.cfg", test::kRealisticList);
+        fs::create_directories(game / "FM 2009/data/sounds");
+        music.Write("chant.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+        music.Write("other.wav", "RIFF another chant");
+        music.Write("LOUD.WAV", "RIFF upper case");
+        music.Write("song.mp3",
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-22k-mpeg2.mp3"))));
+        music.Write("not audio.mp3", "SOUND_PLAYER_CHANT");
+        WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n");
+        Start();
+        Folders()->MoveTo(music.path());
+    }
+
+    struct DialogState {
+        bool opened = false;
+        bool openAfterConfirm = false;
+        QString idAfterConfirm;
+    };
+
+    // Double-clicks a file; while the ID dialog is open, types `id` and presses Enter, then
+    // closes the dialog with its close box if it is still open.
+    DialogState InstallByDoubleClick(
+        const QString& file, const QString& id, std::function<void()> beforeEnter = [] {}) {
+        DialogState state;
+        // The dialog runs its own modal loop: act from inside it once it shows.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!Form2->isVisible() || state.opened) {
+                return;
+            }
+            state.opened = true;
+            QTest::keyClicks(IdEdit(), id);
+            beforeEnter();
+            QTest::keyClick(IdEdit(), Qt::Key_Return);
+            state.openAfterConfirm = Form2->isVisible();
+            state.idAfterConfirm = IdEdit()->text();
+            if (Form2->isVisible()) {
+                Form2->close();
+            }
+        });
+        watch.start();
+        const auto items = Files()->findItems(file, Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1) << file.toStdString();
+        Files()->scrollToItem(items.front());
+        QCoreApplication::processEvents();
+        const QPoint where = Files()->visualItemRect(items.front()).center();
+        QTest::mouseClick(Files()->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(Files()->viewport(), Qt::LeftButton, {}, where);
+        QCoreApplication::processEvents();
+        return state;
+    }
+
+    std::string List() const {
+        return test::ReadBytes(game / "FM 2009/data/match events/match_sounds.cfg");
+    }
+    fs::path Sounds() const { return game / "FM 2009/data/sounds"; }
+    void ExpectOnlyMessage(TextKey key, MessageIcon icon) const {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].key, key);
+        EXPECT_EQ(messages.shown[0].icon, icon);
+        EXPECT_EQ(messages.shown[0].modality, MessageModality::TaskModal);
+    }
+
+    test::TempFolder game;
+    test::TempFolder music;
+};
+
+TEST_F(InstallRoad, WavForAPlayerKeepsTheIdsZeros) {
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "007");
+    EXPECT_TRUE(dialog.opened);
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    EXPECT_EQ(IdEdit()->text(), "");
+    EXPECT_TRUE(test::ReadBytes(Sounds() / "fm_pl_007.wav") ==
+                test::ReadBytes(music / "chant.wav"));
+    EXPECT_EQ(List(), std::string(test::kRealisticList) +
+                          "\r\nSOUND_PLAYER_CHANT, \"FM_pl_007\", 0, 1, 2, 0\r\n");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
+    const DialogState dialog = InstallByDoubleClick("song.mp3", "45", [this] {
+        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_tm_45.wav"));
+    EXPECT_EQ(wav.sampleRate, 22050u);
+    EXPECT_EQ(wav.channels, 1);
+    // FM_tm_45 is listed already: the list stays as it was.
+    EXPECT_EQ(List(), test::kRealisticList);
+    EXPECT_EQ(Form1->progressDialog().window(), nullptr);
+
+    InstallByDoubleClick("chant.wav", "46");
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_tm_46.wav")) << "the team button stayed checked";
+}
+
+TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
+    InstallByDoubleClick("chant.wav", "9");
+    const std::string list = List();
+    InstallByDoubleClick("other.wav", "9");
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), "RIFF another chant");
+    EXPECT_EQ(List(), list);
+}
+
+TEST_F(InstallRoad, UpperCaseExtensionInstallsNothingAndCloses) {
+    const DialogState dialog = InstallByDoubleClick("LOUD.WAV", "9");
+    EXPECT_TRUE(dialog.opened);
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(test::ListFolder(Sounds()), "");
+    EXPECT_EQ(List(), test::kRealisticList);
+}
+
+TEST_F(InstallRoad, EmptyIdKeepsTheDialogOpen) {
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "");
+    EXPECT_TRUE(dialog.openAfterConfirm);
+    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+    EXPECT_EQ(messages.shown[0].text, "Please type the player's or the team's ID.");
+}
+
+TEST_F(InstallRoad, MissingListIsReportedAndTheDialogCloses) {
+    fs::remove(game / "FM 2009/data/match events/match_sounds.cfg");
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "9");
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    ExpectOnlyMessage(TextKey::ErrorFile, MessageIcon::Information);
+    EXPECT_EQ(test::ListFolder(Sounds()), "");
+}
+
+TEST_F(InstallRoad, FailedCopyKeepsTheDialogAndTheId) {
+    const DialogState dialog =
+        InstallByDoubleClick("other.wav", "9", [this] { fs::remove(music / "other.wav"); });
+    EXPECT_TRUE(dialog.openAfterConfirm);
+    EXPECT_EQ(dialog.idAfterConfirm, "9");
+    EXPECT_EQ(IdEdit()->text(), "") << "the close box cleared it";
+    ExpectOnlyMessage(TextKey::ErrorCopy, MessageIcon::Error);
+    EXPECT_EQ(test::ListFolder(Sounds()), "");
+}
+
+TEST_F(InstallRoad, FileThatIsNoMp3GivesErrorToWaw) {
+    const DialogState dialog = InstallByDoubleClick("not audio.mp3", "9");
+    EXPECT_TRUE(dialog.openAfterConfirm);
+    EXPECT_EQ(dialog.idAfterConfirm, "9");
+    ExpectOnlyMessage(TextKey::ErrorToWaw, MessageIcon::Error);
+    EXPECT_EQ(test::ListFolder(Sounds()), "");
+    EXPECT_EQ(List(), test::kRealisticList);
+}
+
+TEST_F(InstallRoad, MissingGameFolderIsReportedWithoutTheDialog) {
+    for (const QString& folder : {QString::fromStdString(Utf8FromPath(game / "gone")),
+                                  QString("not a path at all"), QString()}) {
+        messages.shown.clear();
+        GameFolderEdit()->setText(folder);
+        const DialogState dialog = InstallByDoubleClick("chant.wav", "9");
+        EXPECT_FALSE(dialog.opened) << folder.toStdString();
+        ExpectOnlyMessage(TextKey::ErrorPathFM, MessageIcon::Warning);
+    }
+    EXPECT_FALSE(fs::exists(game / "gone"));
+}
+
+TEST_F(InstallRoad, MissingSoundsFolderIsCreated) {
+    fs::remove_all(game / "FM 2009/data/sounds");
+    GameFolderEdit()->setText(QString::fromStdString(Utf8FromPath(game / "FM 2009") + "/"));
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "3");
+    EXPECT_TRUE(dialog.opened);
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_3.wav"));
+    EXPECT_EQ(Form1->GamePath(), Utf8FromPath(game / "FM 2009") + "/data/sounds/")
+        << "no second separator";
+}
+
+TEST_F(InstallRoad, SoundsFolderThatCannotBeCreatedIsReported) {
+    game.Write("Other/data", "a file where the folder should be");
+    GameFolderEdit()->setText(QString::fromStdString(Utf8FromPath(game / "Other")));
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "3");
+    EXPECT_FALSE(dialog.opened);
+    ExpectOnlyMessage(TextKey::ErrorCreateDir, MessageIcon::Error);
+}
+
+TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
+    InstallByDoubleClick("LOUD.WAV", "", [this] {
+        QTest::keyClicks(IdEdit(), "1a -2.3");
+        EXPECT_EQ(IdEdit()->text(), "123");
+        QTest::keyClick(IdEdit(), Qt::Key_Backspace);
+        EXPECT_EQ(IdEdit()->text(), "12");
+        QTest::keyClicks(IdEdit(), "345678901");
+        EXPECT_EQ(IdEdit()->text(), "1234567890") << "an eleventh digit does not enter";
+        IdEdit()->clear();
+        QGuiApplication::clipboard()->setText("12x4");
+        IdEdit()->paste();
+        EXPECT_EQ(IdEdit()->text(), "") << "a paste with a letter is refused whole";
+        QGuiApplication::clipboard()->setText("0042");
+        IdEdit()->paste();
+        EXPECT_EQ(IdEdit()->text(), "0042");
+        IdEdit()->clear();
+    });
+    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+}
+
+TEST_F(InstallRoad, LanguageSwitchRenamesTheDialogsButtonsOnly) {
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    EXPECT_EQ(Find<QRadioButton>("RadioButton1")->text(), "Игрок");
+    EXPECT_EQ(Find<QRadioButton>("RadioButton2")->text(), "Команда");
+    EXPECT_EQ(Find<QPushButton>("Button1")->text(), "Установить кричалку!");
+    EXPECT_EQ(Form2->windowTitle(), "Enter ID");
+    EXPECT_EQ(Find<QLabel>("Label1")->text(), "Путь к ФМ 2009");
+    QTest::mouseClick(English(), Qt::LeftButton);
+    EXPECT_EQ(Find<QPushButton>("Button1")->text(), "Install the chant!");
+    EXPECT_EQ(Form2->findChild<QLabel*>("Label1")->text(), "ID:");
+}
+
+TEST_F(InstallRoad, RegistrationFailureReachesTheTopLevelHandler) {
+    // The list turns into something that cannot be read while the dialog is open.
+    const fs::path list = game / "FM 2009/data/match events/match_sounds.cfg";
+    const DialogState dialog = InstallByDoubleClick("chant.wav", "9", [&] {
+        fs::remove(list);
+        fs::create_symlink("/proc/self/mem", list);
+    });
+    EXPECT_TRUE(dialog.openAfterConfirm);
+    EXPECT_EQ(dialog.idAfterConfirm, "9");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(messages.shown[0].key.has_value());
+    EXPECT_EQ(messages.shown[0].caption, "Stadivox");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_NE(messages.shown[0].text.find("match_sounds.cfg"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_9.wav"));
+}
+
+}  // namespace
+}  // namespace stadivox

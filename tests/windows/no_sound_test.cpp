@@ -1,0 +1,31 @@
+// Start-up on a machine where no sound output answers (this test runs with PULSE_SERVER
+// pointing nowhere): the built-in error text, and the window is never shown.
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+namespace stadivox {
+namespace {
+
+TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
+    test::TempFolder program;
+    test::TempFolder prefix;
+    test::MessageRecorder messages;
+    WinePrefixRegistry registry(prefix.path());
+    test::AnsweringFolderDialog folders;
+    program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
+    {
+        TForm1 form(MainWindowEnvironment{program.path(), &registry, &messages, &folders, {}});
+        EXPECT_TRUE(form.StartUpFailed());
+        EXPECT_FALSE(form.isVisible());
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].key, TextKey::ErrorSound);
+    EXPECT_EQ(messages.shown[0].text, "Не удалось инициализировать подсистему звука");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].modality, MessageModality::ApplicationModal);
+    EXPECT_FALSE(fs::exists(program / "settings.ini")) << "nothing is saved after a failed start";
+}
+
+}  // namespace
+}  // namespace stadivox

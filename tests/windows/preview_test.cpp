@@ -1,0 +1,100 @@
+// The preview really reaches the default output: the sound server's monitor of its output is
+// recorded while the program plays, and measured.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "audio_corpus.h"
+#include "program_fixture.h"
+
+namespace stadivox {
+namespace {
+
+// The loudest sample among the next `frames` stereo frames that the default output plays. The
+// sound server hands its monitor's data over in bursts, so this reads until it has them.
+int RecordPeak(int frames = 22050) {
+    QProcess recorder;
+    recorder.start("parec", {"--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                             "--rate=44100", "--channels=2"});
+    EXPECT_TRUE(recorder.waitForStarted(5000));
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (bytes.size() < frames * 4 && clock.elapsed() < 15000) {
+        QTest::qWait(20);
+        bytes += recorder.readAllStandardOutput();
+    }
+    recorder.kill();
+    recorder.waitForFinished(5000);
+    EXPECT_GE(bytes.size(), frames * 4) << "the sound server's monitor gave too little";
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < std::min<qsizetype>(bytes.size(), frames * 4); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, bytes.constData() + i, 2);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+constexpr int kSilence = 64;    // dither and rounding stay below this
+constexpr int kAudible = 3000;  // the test tone peaks near 16000
+
+class Preview : public test::ProgramFixture {
+protected:
+    Preview() {
+        music.Write("tone.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+        music.Write("speech.mp3",
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("stereo-44k-cbr.mp3"))));
+        music.Write("broken.mp3", "no sound in here");
+        Start();
+        Folders()->MoveTo(music.path());
+    }
+
+    void Click(const QString& file) {
+        const auto items = Files()->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        Files()->scrollToItem(items.front());
+        QCoreApplication::processEvents();
+        QTest::mouseClick(Files()->viewport(), Qt::LeftButton, {},
+                          Files()->visualItemRect(items.front()).center());
+    }
+
+    test::TempFolder music;
+};
+
+TEST_F(Preview, ClickPlaysAndUncheckingStops) {
+    Click("tone.wav");
+    EXPECT_GT(RecordPeak(), kAudible);
+    QTest::mouseClick(PlayCheck(), Qt::LeftButton);
+    ASSERT_FALSE(PlayCheck()->isChecked());
+    QTest::qWait(300);
+    EXPECT_LT(RecordPeak(), kSilence) << "unchecking stops the file";
+    Click("speech.mp3");
+    EXPECT_LT(RecordPeak(), kSilence) << "nothing plays while the box is unchecked";
+}
+
+TEST_F(Preview, AnotherFileReplacesThePlayingOne) {
+    Click("tone.wav");
+    const audio::HSTREAM first = Form1->playChannel();
+    Click("speech.mp3");
+    EXPECT_NE(Form1->playChannel(), first);
+    EXPECT_FALSE(audio::BASS_StreamFree(first)) << "the first stream was freed";
+    EXPECT_GT(RecordPeak(), kAudible);
+}
+
+TEST_F(Preview, FileThatCannotBeDecodedStaysSilent) {
+    Click("tone.wav");
+    Click("broken.mp3");
+    EXPECT_EQ(Form1->playChannel(), 0u);
+    QTest::qWait(300);
+    EXPECT_LT(RecordPeak(), kSilence);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace stadivox
