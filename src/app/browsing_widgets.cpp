@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <set>
@@ -62,6 +63,26 @@ bool IsInside(const QString& folder, const QString& root) {
     return folder.size() == root.size() || root.endsWith('/') || root.endsWith('\\') ||
            folder[root.size()] == '/' || folder[root.size()] == '\\';
 }
+
+// Indents each folder entry by its depth. The indent is drawn, not put into the text, so that
+// typing a folder's first letters finds it.
+class IndentDelegate final : public QStyledItemDelegate {
+public:
+    static constexpr int kRole = Qt::UserRole + 1;
+    static constexpr int kStep = 10;
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(index.data(kRole).toInt() * kStep, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(index.data(kRole).toInt() * kStep, 0);
+    }
+};
 
 }  // namespace
 
@@ -121,6 +142,7 @@ void DriveCombo::showPopup() {
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::currentItemChanged, this, [this] { EntryChosen(); });
     connect(this, &QListWidget::itemActivated, this, [this] { EntryChosen(); });
 }
@@ -160,9 +182,12 @@ void DirectoryListBox::Rebuild() {
         ++depth;
     }
     for (const std::string& name : ListSubfolders(current)) {
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + ToText(name), this);
+        auto* item = new QListWidgetItem(open, ToText(name), this);
         item->setData(Qt::UserRole, ToText(Utf8FromPath(current / PathFromUtf8(name))));
+        item->setData(IndentDelegate::kRole, depth);
     }
+    // Letters typed from now on search the new entries, not the old ones.
+    keyboardSearch(QString());
     setCurrentItem(currentItem);
     rebuilding_ = false;
 }
