@@ -25,6 +25,9 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // Empty when some character has no Windows-1251 byte.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // The number of characters (code points) of valid UTF-8 text.
 std::size_t CountCharacters(std::string_view utf8);
 

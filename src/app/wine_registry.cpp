@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "paths.h"
+#include "text_encoding.h"
 
 namespace stadivox {
 namespace {
@@ -16,19 +17,6 @@ std::string Lower(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The key path of a "[...] timestamp" line, unescaped; empty for other lines.
@@ -120,7 +108,7 @@ std::string UnescapeRegistryText(std::string_view text) {
                            static_cast<unsigned>(digit <= '9' ? digit - '0' : digit - 'a' + 10);
                     ++digits;
                 }
-                AppendUtf8(out, code);
+                AppendUtf8(out, static_cast<char32_t>(code));
                 break;
             }
             default:

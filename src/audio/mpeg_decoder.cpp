@@ -3,10 +3,12 @@
 // signed 16-bit output then equals, byte for byte, what `mpg123 -w` writes.
 #include <mpg123.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "decoder.h"
+#include "file_system.h"
 
 namespace stadivox::audio {
 namespace {
@@ -20,6 +22,50 @@ struct HandleDeleter {
     }
 };
 using Mpg123Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+// The file read through a 64 KiB buffer: libmpg123's own reader asks the system for every frame
+// header and frame body separately, some 140,000 reads for half an hour of audio.
+constexpr std::size_t kReadBufferSize = 1 << 16;
+
+std::FILE* OpenBuffered(const std::string& utf8Path) {
+#ifdef _WIN32
+    std::FILE* file = _wfopen(PathFromUtf8(utf8Path).c_str(), L"rb");
+#else
+    std::FILE* file = std::fopen(utf8Path.c_str(), "rb");
+#endif
+    if (file != nullptr) {
+        std::setvbuf(file, nullptr, _IOFBF, kReadBufferSize);
+    }
+    return file;
+}
+
+mpg123_ssize_t ReadBuffered(void* handle, void* buffer, std::size_t size) {
+    auto* file = static_cast<std::FILE*>(handle);
+    const std::size_t count = std::fread(buffer, 1, size, file);
+    if (count == 0 && std::ferror(file) != 0) {
+        return -1;
+    }
+    return static_cast<mpg123_ssize_t>(count);
+}
+
+off_t SeekBuffered(void* handle, off_t offset, int whence) {
+    auto* file = static_cast<std::FILE*>(handle);
+#ifdef _WIN32
+    if (_fseeki64(file, offset, whence) != 0) {
+        return -1;
+    }
+    return static_cast<off_t>(_ftelli64(file));
+#else
+    if (fseeko(file, offset, whence) != 0) {
+        return -1;
+    }
+    return ftello(file);
+#endif
+}
+
+void CloseBuffered(void* handle) {
+    std::fclose(static_cast<std::FILE*>(handle));
+}
 
 bool InitialiseLibraryOnce() {
     static const bool initialised = mpg123_init() == MPG123_OK;
@@ -124,7 +170,16 @@ std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path) {
     }
     // Quiet: a damaged file is the caller's business, not something to print.
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    if (mpg123_open(handle.get(), utf8Path.c_str()) != MPG123_OK) {
+    if (mpg123_replace_reader_handle(handle.get(), ReadBuffered, SeekBuffered, CloseBuffered) !=
+        MPG123_OK) {
+        return nullptr;
+    }
+    std::FILE* file = OpenBuffered(utf8Path);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    // From here on the handle owns the file and closes it through CloseBuffered.
+    if (mpg123_open_handle(handle.get(), file) != MPG123_OK) {
         return nullptr;
     }
     auto decoder = std::make_unique<MpegDecoder>(std::move(handle));

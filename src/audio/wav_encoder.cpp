@@ -1,7 +1,8 @@
 #include "wav_encoder.h"
 
-#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "audio_engine.h"
 #include "file_system.h"
@@ -11,6 +12,9 @@ namespace stadivox::audio {
 namespace {
 
 constexpr std::uint32_t kBlockSize = 10000;
+// Decoded blocks reach the file in batches of about this size: one system call per 10000-byte
+// block costs more than the batching, and the file is only renamed into place once complete.
+constexpr std::size_t kWriteBatchSize = 1 << 20;
 
 class DecodingStream {
 public:
@@ -67,9 +71,12 @@ void EncodeToWav(const std::string& destination, const std::string& source,
 
     {
         const ShownProgress shown(progress);
-        std::array<char, kBlockSize> block;
+        // Blocks are fetched straight into the batch that goes to the file next.
+        std::vector<char> batch(kWriteBatchSize + kBlockSize);
+        std::size_t batched = 0;
         while (BASS_ChannelIsActive(handle) != BASS_ACTIVE_STOPPED) {
-            const std::uint32_t count = BASS_ChannelGetData(handle, block.data(), kBlockSize);
+            const std::uint32_t count =
+                BASS_ChannelGetData(handle, batch.data() + batched, kBlockSize);
             if (count == BASS_DATA_ERROR) {
                 throw EncodingError("Decoding failed in " + source);
             }
@@ -77,7 +84,11 @@ void EncodeToWav(const std::string& destination, const std::string& source,
             if (!SizesForFile(fileSize)) {
                 throw EncodingError("The decoded audio is too long for a WAV file: " + source);
             }
-            file.Write(std::string_view(block.data(), count));
+            batched += count;
+            if (batched >= kWriteBatchSize) {
+                file.Write(std::string_view(batch.data(), batched));
+                batched = 0;
+            }
             progress.ProcessPendingEvents();
             const auto position =
                 static_cast<std::int64_t>(BASS_ChannelGetPosition(handle, BASS_POS_BYTE));
@@ -85,6 +96,7 @@ void EncodeToWav(const std::string& destination, const std::string& source,
                 static_cast<std::int64_t>(BASS_ChannelGetLength(handle, BASS_POS_BYTE));
             progress.SetPosition(ProgressPercent(position, length));
         }
+        file.Write(std::string_view(batch.data(), batched));
     }
 
     const WavSizes sizes = *SizesForFile(fileSize);

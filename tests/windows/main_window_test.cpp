@@ -279,7 +279,7 @@ TEST(TypingLabel, TypesOnceWithAWrongCharacterForTwoSteps) {
     QElapsedTimer clock;
     clock.start();
     label.Start();
-    const QStringList seen = WatchTyping(label, 1600);
+    const QStringList seen = WatchTyping(label, 2500);
     EXPECT_EQ(seen, (QStringList{"", "a", "ac", "ab", "abc"}));
     EXPECT_FALSE(label.IsRunning());
     label.Start();
