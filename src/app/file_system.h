@@ -57,6 +57,9 @@ public:
     void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Makes what was written durable before the file is renamed or relied on.
     void FlushToDisk();
+    // Asks the system to start writing what was written so far to the disk without waiting
+    // for it, so that a later FlushToDisk finds little left to do. A hint only.
+    void StartWriteback();
     void Close();
     bool IsOpen() const { return handle_ != kNoHandle; }
 

@@ -89,6 +89,13 @@ void File::FlushToDisk() {
     }
 }
 
+void File::StartWriteback() {
+#ifdef __linux__
+    // Offset 0 and length 0: the whole file; pages already on their way are skipped.
+    ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void File::Close() {
     const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
     // After close() fails on Linux the descriptor is gone all the same: never retry it.

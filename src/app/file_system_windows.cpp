@@ -93,6 +93,10 @@ void File::FlushToDisk() {
     }
 }
 
+void File::StartWriteback() {
+    // Windows writes cached data back on its own schedule; FlushFileBuffers waits for the rest.
+}
+
 void File::Close() {
     const HANDLE handle = Native(std::exchange(handle_, kNoHandle));
     if (!::CloseHandle(handle)) {

@@ -87,6 +87,9 @@ void EncodeToWav(const std::string& destination, const std::string& source,
             batched += count;
             if (batched >= kWriteBatchSize) {
                 file.Write(std::string_view(batch.data(), batched));
+                // The file is made durable before it replaces the old chant; writing it back
+                // while decoding goes on keeps that final wait short.
+                file.StartWriteback();
                 batched = 0;
             }
             progress.ProcessPendingEvents();
