@@ -210,7 +210,6 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemClicked, this, [this] { emit fileClicked(); });
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit fileDoubleClicked(); });
 }
 
 void FileListBox::ReadFolder(const QString& folder) {
@@ -232,6 +231,13 @@ QString FileListBox::SelectedFilePath() const {
         return {};
     }
     return ToText(WithTrailingSeparator(folder_.toStdString())) + selected.front()->text();
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    // Every double click counts, whatever is under the mouse: the installer takes the file
+    // from the selection, not from the click.
+    emit fileDoubleClicked();
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {

@@ -30,6 +30,14 @@ std::error_code LastSystemError();
 bool IsExistingFile(const fs::path& path);
 bool IsExistingFolder(const fs::path& path);
 
+// What the platform marks as hidden: on Windows the hidden and system attributes, elsewhere a
+// name starting with ".".
+struct HiddenMarks {
+    bool hidden = false;
+    bool system = false;
+};
+HiddenMarks ReadHiddenMarks(const fs::path& path);
+
 enum class FileAccess {
     // Others may read the file meanwhile, but not write it.
     ReadSharedForReading,

@@ -30,6 +30,10 @@ std::error_code LastSystemError() {
     return {errno, std::generic_category()};
 }
 
+HiddenMarks ReadHiddenMarks(const fs::path& path) {
+    return {path.filename().string().starts_with('.'), false};
+}
+
 File File::Open(const fs::path& path, FileAccess access) {
     int fd = -1;
     do {

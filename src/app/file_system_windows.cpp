@@ -20,6 +20,14 @@ std::error_code LastSystemError() {
     return {static_cast<int>(::GetLastError()), WindowsErrorCategory()};
 }
 
+HiddenMarks ReadHiddenMarks(const fs::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    return {(attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
+}
+
 File File::Open(const fs::path& path, FileAccess access) {
     DWORD desiredAccess = GENERIC_READ;
     DWORD share = FILE_SHARE_READ;

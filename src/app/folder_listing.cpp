@@ -40,7 +40,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 
 // Alphabetical without regard to case, ties broken by the bytes so the order is total.
 bool Alphabetical(const std::string& a, const std::string& b) {
-    const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+    const auto lowerLess = [](char x, char y) {
+        return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
+    };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) {
         return true;
     }
@@ -50,8 +52,16 @@ bool Alphabetical(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-bool IsHidden(const std::string& name) {
-    return name.starts_with('.');
+// Files that are both hidden and system are left out; any other file is listed.
+bool IsListedFile(const fs::path& file) {
+    const HiddenMarks marks = ReadHiddenMarks(file);
+    return !(marks.hidden && marks.system);
+}
+
+// Hidden and system folders are left out.
+bool IsListedFolder(const fs::path& folder) {
+    const HiddenMarks marks = ReadHiddenMarks(folder);
+    return !marks.hidden && !marks.system;
 }
 
 }  // namespace
@@ -73,7 +83,8 @@ std::vector<std::string> ListMatchingFiles(const fs::path& folder, std::string_v
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = Utf8FromPath(it->path().filename());
         std::error_code statusError;
-        if (MatchesMask(name, mask) && !it->is_directory(statusError) && !statusError) {
+        if (MatchesMask(name, mask) && !it->is_directory(statusError) && !statusError &&
+            IsListedFile(it->path())) {
             names.push_back(std::move(name));
         }
     }
@@ -87,7 +98,7 @@ std::vector<std::string> ListSubfolders(const fs::path& folder) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = Utf8FromPath(it->path().filename());
         std::error_code statusError;
-        if (!IsHidden(name) && it->is_directory(statusError) && !statusError) {
+        if (it->is_directory(statusError) && !statusError && IsListedFolder(it->path())) {
             names.push_back(std::move(name));
         }
     }

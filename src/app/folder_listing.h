@@ -14,8 +14,9 @@ inline constexpr std::string_view kAudioMask = "*.mp3;*.wav";
 // any run of characters and "?" one character, without regard to ASCII case.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
-// The names of the files (not folders) in `folder` that match `mask`, in alphabetical order.
-// A folder that cannot be read gives an empty list.
+// The names of the files (not folders) in `folder` that match `mask`, in alphabetical order,
+// without files that are both hidden and system. A folder that cannot be read gives an empty
+// list.
 std::vector<std::string> ListMatchingFiles(const fs::path& folder, std::string_view mask);
 
 // The names of the subfolders of `folder`, alphabetical, without hidden ones.
