@@ -1,4 +1,9 @@
 // WAV, AIFF, FLAC and Ogg through libsndfile, which recognises them by their headers.
+#ifdef _WIN32
+// sf_wchar_open, for file names outside the ANSI code page.
+#include <windows.h>
+#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
+#endif
 #include <sndfile.h>
 
 #include <algorithm>
