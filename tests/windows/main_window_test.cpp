@@ -219,6 +219,24 @@ TEST_F(MainWindow, MovingThroughTheFolderList) {
     EXPECT_EQ(moves.count(), 2);
 }
 
+TEST_F(MainWindow, DriveThatCannotBeEnteredChangesNothing) {
+    test::TempFolder music;
+    music.Write("a.mp3", "x");
+    Start();
+    Folders()->MoveTo(music.path());
+    auto* drives = Find<DriveCombo>("JvDriveCombo1");
+    const QString shownDrive = drives->currentText();
+    // A drive with no medium in it, as a CD-ROM drive without a disc.
+    drives->addItem(QStringLiteral("/media/empty-cdrom"), QStringLiteral("/media/empty-cdrom"));
+    emit drives->activated(drives->count() - 1);
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(FileNames(), QStringList{"a.mp3"});
+    EXPECT_EQ(drives->currentText(), shownDrive);
+
+    emit drives->activated(drives->findData(QStringLiteral("/")));
+    EXPECT_EQ(Folders()->currentFolder(), "/");
+}
+
 TEST_F(MainWindow, BrowseButtonSetsTheGameFolder) {
     WriteSettings("FMPath=" + Utf8FromPath(program.path()) + "\r\n");
     Start();
