@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "program_folder.h"
+#include "quit_on_signal.h"
 #include "stadivox_application.h"
 #include "system_message_box.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char* argv[]) {
     stadivox::TForm2 Form2(Form1, Form1, messages, Form1.texts());
     Form1.SetIdDialog(&Form2);
     Form1.show();
+    stadivox::QuitOnTerminationSignals(&application);
     return stadivox::StadivoxApplication::exec();
 }
