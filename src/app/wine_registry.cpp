@@ -69,11 +69,6 @@ std::optional<std::pair<std::string, std::string>> StringValueOfLine(std::string
                      UnescapeRegistryText(rest.substr(1, valueEnd - 1))};
 }
 
-std::string GameKeyInPrefix(std::string_view key) {
-    // "SOFTWARE\..." as system.reg, which holds HKEY_LOCAL_MACHINE, names it: without the hive.
-    return Lower(key);
-}
-
 }  // namespace
 
 std::string UnescapeRegistryText(std::string_view text) {
@@ -155,7 +150,8 @@ fs::path WinePrefixRegistry::DefaultPrefix() {
 }
 
 std::optional<GameRegistry::Key> WinePrefixRegistry::Open(std::string_view key) const {
-    const std::string lower = GameKeyInPrefix(key);
+    // system.reg holds HKEY_LOCAL_MACHINE: its keys are named without the hive, as `key` is.
+    const std::string lower = Lower(key);
     const std::string software = "software\\";
     if (!lower.starts_with(software)) {
         return std::nullopt;

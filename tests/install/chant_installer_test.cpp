@@ -41,12 +41,7 @@ protected:
         return test::ReadBytes(game.Sounds() / PathFromUtf8(name));
     }
     void ExpectOneMessage(TextKey key, MessageIcon icon) const {
-        ASSERT_EQ(game.messages.shown.size(), 1u);
-        EXPECT_EQ(game.messages.shown[0].key, key);
-        EXPECT_EQ(game.messages.shown[0].text, game.texts[key]);
-        EXPECT_EQ(game.messages.shown[0].icon, icon);
-        EXPECT_EQ(game.messages.shown[0].modality, MessageModality::TaskModal);
-        EXPECT_TRUE(game.messages.shown[0].caption.empty());
+        game.messages.ExpectOnly(key, icon, game.texts);
     }
 };
 

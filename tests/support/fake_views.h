@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,17 @@ namespace stadivox::test {
 class MessageRecorder final : public MessageService {
 public:
     void Show(const Message& message) override { shown.push_back(message); }
+
+    // Exactly one box was shown: the current text of `key`, task-modal, the system's title.
+    void ExpectOnly(TextKey key, MessageIcon icon, const LanguageTexts& texts) const {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].key, key);
+        EXPECT_EQ(shown[0].text, texts[key]);
+        EXPECT_EQ(shown[0].icon, icon);
+        EXPECT_EQ(shown[0].modality, MessageModality::TaskModal);
+        EXPECT_TRUE(shown[0].caption.empty());
+    }
+
     std::vector<Message> shown;
 };
 

@@ -77,10 +77,7 @@ protected:
     }
     fs::path Sounds() const { return game / "FM 2009/data/sounds"; }
     void ExpectOnlyMessage(TextKey key, MessageIcon icon) const {
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].key, key);
-        EXPECT_EQ(messages.shown[0].icon, icon);
-        EXPECT_EQ(messages.shown[0].modality, MessageModality::TaskModal);
+        messages.ExpectOnly(key, icon, Form1->texts());
     }
 
     test::TempFolder game;
