@@ -94,7 +94,6 @@ public:
     ~AtomicFileWriter();
 
     File& file() { return file_; }
-    const fs::path& temporaryPath() const { return temporary_; }
     void Commit();
 
 private:

@@ -147,16 +147,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
-std::size_t CountCharacters(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char c : utf8) {
-        if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t pos = 0; pos < utf8.size(); ++pos) {

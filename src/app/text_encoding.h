@@ -28,9 +28,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
-// The number of characters (code points) of valid UTF-8 text.
-std::size_t CountCharacters(std::string_view utf8);
-
 // The first `count` characters of valid UTF-8 text.
 std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
 

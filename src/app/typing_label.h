@@ -20,7 +20,6 @@ public:
     explicit TypingLabel(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption) { caption_ = caption; }
-    const QString& caption() const { return caption_; }
     // The source of chance: returns a number from 0 to bound - 1.
     void SetRandom(std::function<int(int bound)> random) { random_ = std::move(random); }
 

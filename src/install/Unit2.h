@@ -25,7 +25,6 @@ public:
     ~TForm2() override;
 
     void SetCaptions(const LanguageTexts& texts);
-    ChantInstaller& installer() { return installer_; }
 
     // IdDialogView
     std::string IdText() const override;
