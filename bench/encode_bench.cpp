@@ -1,15 +1,13 @@
-// Encodes one file with the real encoder and its real progress window, and reports the time:
+// Decodes one file to WAV with the real decoders and the real progress window, and reports the time:
 //   encode_bench IN.mp3 OUT.wav
 // The last line printed is "encoded <bytes> bytes in <seconds> s".
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
-#include "encoding_progress.h"
-#include "file_system.h"
-#include "wav_encoder.h"
+#include "core/file_system.h"
+#include "gui/encoding_progress_dialog.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -20,12 +18,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: encode_bench IN.mp3 OUT.wav\n");
         return 2;
     }
-    stadivox::audio::EncodingProgressDialog progress;
+    stadivox::EncodingProgress progress;
     const auto start = std::chrono::steady_clock::now();
-    try {
-        stadivox::audio::EncodeToWav(argv[2], argv[1], progress);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "encode_bench: %s\n", error.what());
+    if (const auto decoded = progress.Decode(argv[1], argv[2]); !decoded) {
+        std::fprintf(stderr, "encode_bench: %s\n", decoded.error().c_str());
         return 1;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

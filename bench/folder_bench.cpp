@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "browsing_widgets.h"
+#include "gui/browsing_widgets.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -27,11 +27,11 @@ int main(int argc, char* argv[]) {
         std::ofstream(folder / ("chant " + std::to_string(i) + (i % 2 ? ".mp3" : ".WAV")));
     }
 
-    stadivox::FileListBox list;
+    stadivox::FileList list;
     list.resize(393, 449);
     list.show();
     const auto start = std::chrono::steady_clock::now();
-    list.ReadFolder(QString::fromStdString(folder.string()));
+    list.ReadFolder(folder.string());
     QApplication::processEvents();  // the first paint of the new items
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("read %d files in %.3f s\n", list.count(), seconds.count());

@@ -1,8 +1,8 @@
-#include "decoder.h"
+#include "audio/decoder.h"
 
 #include <limits>
 
-#include "file_system.h"
+#include "core/file_system.h"
 
 namespace stadivox::audio {
 

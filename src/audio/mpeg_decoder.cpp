@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "decoder.h"
-#include "file_system.h"
+#include "audio/decoder.h"
+#include "core/file_system.h"
 
 namespace stadivox::audio {
 namespace {

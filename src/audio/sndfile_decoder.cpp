@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "decoder.h"
-#include "file_system.h"
+#include "audio/decoder.h"
+#include "core/file_system.h"
 
 namespace stadivox::audio {
 namespace {

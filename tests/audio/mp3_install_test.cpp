@@ -4,8 +4,8 @@
 #include <string>
 
 #include "audio_corpus.h"
-#include "chant_installer.h"
-#include "encoding_progress.h"
+#include "core/chant_install.h"
+#include "gui/encoding_progress_dialog.h"
 #include "game_folder.h"
 #include "unprivileged.h"
 #include "wav_file.h"

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes through the engine's open-and-decode path and through the encoder,
-// header writing included. Built with clang and libFuzzer: see scripts/fuzz.
+// Feeds arbitrary bytes through the decoders, chosen by content, and through the WAV writing,
+// header included. Built with clang and libFuzzer: see scripts/fuzz.
 #include <unistd.h>
 
 #include <cstddef>
@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_engine.h"
-#include "file_system.h"
-#include "wav_encoder.h"
+#include "audio/decode_to_wav.h"
+#include "audio/decoder.h"
+#include "core/file_system.h"
 
 namespace {
-
-class SilentProgress final : public stadivox::audio::ProgressDisplay {
-public:
-    void ShowWithoutWaiting() override {}
-    void SetPosition(int) override {}
-    void Hide() override {}
-    void ProcessPendingEvents() override {}
-};
 
 const std::string& Folder() {
     static const std::string folder = [] {
@@ -40,26 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stadivox::WriteFileAtomically(stadivox::PathFromUtf8(input),
                                   std::string_view(reinterpret_cast<const char*>(data), size));
 
-    const HSTREAM handle = BASS_StreamCreateFile(false, input.c_str(), 0, 0, BASS_STREAM_DECODE);
-    if (handle != 0) {
-        BASS_CHANNELINFO info;
-        BASS_ChannelGetInfo(handle, &info);
+    if (const auto decoder = OpenDecoder(input)) {
         std::vector<char> block(10000);
-        // Bounded: a stream that never stops would be a finding of its own (a timeout).
-        while (BASS_ChannelIsActive(handle) != BASS_ACTIVE_STOPPED) {
-            if (BASS_ChannelGetData(handle, block.data(), 10000) == BASS_DATA_ERROR) {
-                break;
-            }
-            BASS_ChannelGetPosition(handle, BASS_POS_BYTE);
-            BASS_ChannelGetLength(handle, BASS_POS_BYTE);
+        const auto frame = static_cast<std::size_t>(decoder->format().BytesPerFrame());
+        // Bounded: a decoder that never ends would be a finding of its own (a timeout).
+        while (decoder->Read(block.data(), block.size() - block.size() % frame) > 0) {
+            decoder->LengthInBytes();
         }
-        BASS_StreamFree(handle);
     }
-
-    SilentProgress progress;
-    try {
-        EncodeToWav(output, input, progress);
-    } catch (const std::exception&) {
-    }
+    (void)DecodeToWav(input, output, [](int) {});
     return 0;
 }

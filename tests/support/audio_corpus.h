@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "file_system.h"
+#include "core/file_system.h"
 
 namespace stadivox::test {
 

@@ -2,13 +2,16 @@
 // asked for, and the audio output of the session's sound server.
 #include <gtest/gtest.h>
 
-#include "stadivox_application.h"
+#include <QApplication>
+
+#include "core/message.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    stadivox::StadivoxApplication application(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(stadivox::kApplicationTitle));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

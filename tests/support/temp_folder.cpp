@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "paths.h"
+#include "core/game_folder.h"
 
 namespace stadivox::test {
 

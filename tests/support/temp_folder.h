@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
+#include "core/file_system.h"
 
 namespace stadivox::test {
 

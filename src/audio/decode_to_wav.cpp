@@ -1,0 +1,79 @@
+#include "audio/decode_to_wav.h"
+
+#include <vector>
+
+#include "audio/decoder.h"
+#include "core/file_system.h"
+#include "core/wav_header.h"
+
+namespace stadivox::audio {
+namespace {
+
+constexpr std::size_t kBlockSize = 10000;
+// Decoded blocks reach the file in batches of about this size: one system call per 10000-byte
+// block costs more than the batching, and the file is only renamed into place once complete.
+constexpr std::size_t kWriteBatchSize = 1 << 20;
+
+}  // namespace
+
+std::expected<void, std::string> DecodeToWav(const std::string& source, const std::string& target,
+                                             const DecodeProgress& onProgress) {
+    const std::unique_ptr<Decoder> decoder = OpenDecoder(source);
+    if (!decoder) {
+        return std::unexpected("No audio can be decoded from " + source);
+    }
+    const DecodedFormat& format = decoder->format();
+    // Whole frames only, so that a block never splits a sample.
+    const auto frame = static_cast<std::size_t>(format.BytesPerFrame());
+    const std::size_t blockSize = kBlockSize - kBlockSize % frame;
+
+    try {
+        AtomicFileWriter writer(PathFromUtf8(target));
+        File& file = writer.file();
+        const WavHeader header =
+            MakeWavHeader(static_cast<std::uint16_t>(format.channels),
+                          static_cast<std::uint32_t>(format.rate), format.unsigned8Bit ? 8 : 16);
+        file.Write(std::string_view(header.data(), header.size()));
+        std::uint64_t fileSize = kWavHeaderSize;
+        std::int64_t position = 0;
+        onProgress(0);
+
+        // Blocks are read straight into the batch that goes to the file next.
+        std::vector<char> batch(kWriteBatchSize + kBlockSize);
+        std::size_t batched = 0;
+        for (;;) {
+            const std::int64_t count = decoder->Read(batch.data() + batched, blockSize);
+            if (count == Decoder::kReadError) {
+                return std::unexpected("Decoding failed in " + source);
+            }
+            if (count == 0) {
+                break;
+            }
+            fileSize += static_cast<std::uint64_t>(count);
+            if (!SizesForFile(fileSize)) {
+                return std::unexpected("The decoded audio is too long for a WAV file: " + source);
+            }
+            batched += static_cast<std::size_t>(count);
+            if (batched >= kWriteBatchSize) {
+                file.Write(std::string_view(batch.data(), batched));
+                // The file is made durable before it replaces the old chant; writing it back
+                // while decoding goes on keeps that final wait short.
+                file.StartWriteback();
+                batched = 0;
+            }
+            position += count;
+            onProgress(ProgressPercent(position, decoder->LengthInBytes()));
+        }
+        file.Write(std::string_view(batch.data(), batched));
+
+        const WavSizes sizes = *SizesForFile(fileSize);
+        file.WriteAt(4, std::string_view(LittleEndian32(sizes.riffSize).data(), 4));
+        file.WriteAt(40, std::string_view(LittleEndian32(sizes.dataSize).data(), 4));
+        writer.Commit();
+    } catch (const FileSystemError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    return {};
+}
+
+}  // namespace stadivox::audio

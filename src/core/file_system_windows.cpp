@@ -1,0 +1,122 @@
+// The Windows side of the file system calls: UTF-16 paths, share modes, and MoveFileExW for
+// replacing a file in one step.
+#include <windows.h>
+
+#include <utility>
+
+#include "core/file_system.h"
+#include "core/windows_error.h"
+
+namespace stadivox {
+namespace {
+
+HANDLE Native(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+std::error_code LastSystemError() {
+    return {static_cast<int>(::GetLastError()), WindowsErrorCategory()};
+}
+
+HiddenMarks ReadHiddenMarks(const fs::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    return {(attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
+}
+
+File File::Open(const fs::path& path, FileAccess access) {
+    DWORD desiredAccess = GENERIC_READ;
+    DWORD share = FILE_SHARE_READ;
+    DWORD disposition = OPEN_EXISTING;
+    switch (access) {
+        case FileAccess::ReadSharedForReading:
+            break;
+        case FileAccess::AppendSharedForReading:
+            desiredAccess = FILE_APPEND_DATA | SYNCHRONIZE;
+            break;
+        case FileAccess::CreateNewExclusive:
+            desiredAccess = GENERIC_READ | GENERIC_WRITE;
+            share = 0;
+            disposition = CREATE_NEW;
+            break;
+    }
+    const HANDLE handle = ::CreateFileW(path.c_str(), desiredAccess, share, nullptr, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw FileSystemError(LastSystemError(), "Cannot open", path);
+    }
+    return File(reinterpret_cast<std::intptr_t>(handle), path);
+}
+
+std::size_t File::Read(char* buffer, std::size_t size) {
+    DWORD count = 0;
+    const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    if (!::ReadFile(Native(handle_), buffer, wanted, &count, nullptr)) {
+        throw FileSystemError(LastSystemError(), "Cannot read", path_);
+    }
+    return count;
+}
+
+void File::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD count = 0;
+        const DWORD wanted = bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes.size());
+        if (!::WriteFile(Native(handle_), bytes.data(), wanted, &count, nullptr)) {
+            throw FileSystemError(LastSystemError(), "Cannot write", path_);
+        }
+        bytes.remove_prefix(count);
+    }
+}
+
+void File::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    // A positioned write moves the file pointer; put it back where Write goes on.
+    LARGE_INTEGER here{};
+    if (!::SetFilePointerEx(Native(handle_), LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+        throw FileSystemError(LastSystemError(), "Cannot write", path_);
+    }
+    while (!bytes.empty()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD count = 0;
+        const DWORD wanted = bytes.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(bytes.size());
+        if (!::WriteFile(Native(handle_), bytes.data(), wanted, &count, &at)) {
+            throw FileSystemError(LastSystemError(), "Cannot write", path_);
+        }
+        bytes.remove_prefix(count);
+        offset += count;
+    }
+    if (!::SetFilePointerEx(Native(handle_), here, nullptr, FILE_BEGIN)) {
+        throw FileSystemError(LastSystemError(), "Cannot write", path_);
+    }
+}
+
+void File::FlushToDisk() {
+    if (!::FlushFileBuffers(Native(handle_))) {
+        throw FileSystemError(LastSystemError(), "Cannot flush", path_);
+    }
+}
+
+void File::StartWriteback() {
+    // Windows writes cached data back on its own schedule; FlushFileBuffers waits for the rest.
+}
+
+void File::Close() {
+    const HANDLE handle = Native(std::exchange(handle_, kNoHandle));
+    if (!::CloseHandle(handle)) {
+        throw FileSystemError(LastSystemError(), "Cannot close", path_);
+    }
+}
+
+void RenameOver(const fs::path& from, const fs::path& to) {
+    if (!::MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw FileSystemError(LastSystemError(), "Cannot replace", to);
+    }
+}
+
+}  // namespace stadivox

@@ -1,0 +1,42 @@
+#include "core/install_feedback.h"
+
+namespace stadivox {
+
+Message TextMessage(const LanguageTexts& texts, TextKey key, MessageIcon icon) {
+    return Message{key, texts[key], icon, MessageModality::TaskModal, {}};
+}
+
+InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& texts) {
+    if (result) {
+        return {std::nullopt, true};
+    }
+    const InstallFailure& failure = result.error();
+    switch (failure.error) {
+        case InstallError::NoId:
+            return {TextMessage(texts, TextKey::IDNIL, MessageIcon::Information), false};
+        case InstallError::NoMatchSoundsList:
+            return {TextMessage(texts, TextKey::ErrorFile, MessageIcon::Information), true};
+        case InstallError::CopyFailed:
+            return {TextMessage(texts, TextKey::ErrorCopy, MessageIcon::Error), false};
+        case InstallError::DecodingFailed:
+            return {TextMessage(texts, TextKey::ErrorToWaw, MessageIcon::Error), false};
+        case InstallError::ListUpdateFailed:
+            // No language text covers it: the system's own message, under the program's title.
+            return {Message{std::nullopt, failure.detail, MessageIcon::Error,
+                            MessageModality::TaskModal, kApplicationTitle},
+                    false};
+    }
+    return {std::nullopt, false};
+}
+
+Message MessageFor(SoundsFolderError error, const LanguageTexts& texts) {
+    switch (error) {
+        case SoundsFolderError::NoGameFolder:
+            return TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning);
+        case SoundsFolderError::CannotCreate:
+            return TextMessage(texts, TextKey::ErrorCreateDir, MessageIcon::Error);
+    }
+    return TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning);
+}
+
+}  // namespace stadivox

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/file_system.h"
+
+namespace stadivox {
+
+// The keys of the "Lang" section of a language file, in the order they are read.
+enum class TextKey : std::size_t {
+    PathFM,
+    PlaySample,
+    ErrorDLL,
+    ErrorSound,
+    ErrorPathFM,
+    // Its key in the file is "_ErrorCreateDir"; a leading underscore before a capital is
+    // reserved for the implementation in C++.
+    ErrorCreateDir,
+    Player,
+    Team,
+    Button,
+    ErrorFile,
+    IDNIL,
+    ErrorCopy,
+    ErrorToWaw,
+};
+
+inline constexpr std::size_t kTextKeyCount = 13;
+inline constexpr std::string_view kLanguageSection = "Lang";
+
+std::string_view KeyName(TextKey key);
+
+// The thirteen interface texts, each holding its built-in default until a language file
+// supplies it.
+class LanguageTexts {
+public:
+    LanguageTexts();
+
+    const std::string& operator[](TextKey key) const {
+        return texts_[static_cast<std::size_t>(key)];
+    }
+    std::string& operator[](TextKey key) { return texts_[static_cast<std::size_t>(key)]; }
+
+    static std::string_view Default(TextKey key);
+
+private:
+    std::array<std::string, kTextKeyCount> texts_;
+};
+
+// Reads every key of the file on its own: a present key gives its value, even an empty one;
+// a missing file, section or key gives the default.
+LanguageTexts LoadLanguageTexts(const fs::path& languageFile);
+
+inline constexpr std::string_view kEnglishLanguageFile = "english.lng";
+inline constexpr std::string_view kRussianLanguageFile = "russian.lng";
+
+// The language file of the chosen language in the program's folder.
+fs::path LanguageFilePath(const fs::path& programFolder, bool russian);
+
+}  // namespace stadivox

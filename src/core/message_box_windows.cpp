@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include "core/file_system.h"
+#include "core/message_box_windows.h"
+
+namespace stadivox {
+namespace {
+
+UINT IconFlag(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information:
+            return MB_ICONINFORMATION;
+        case MessageIcon::Warning:
+            return MB_ICONWARNING;
+        case MessageIcon::Error:
+            return MB_ICONERROR;
+    }
+    return MB_ICONINFORMATION;
+}
+
+}  // namespace
+
+void WindowsMessageBox::Show(const Message& message) {
+    const UINT modality = message.modality == MessageModality::TaskModal ? MB_TASKMODAL : 0;
+    const std::wstring text = PathFromUtf8(message.text).wstring();
+    const std::wstring caption = PathFromUtf8(message.caption).wstring();
+    ::MessageBoxW(nullptr, text.c_str(), message.caption.empty() ? nullptr : caption.c_str(),
+                  MB_OK | IconFlag(message.icon) | modality);
+}
+
+}  // namespace stadivox

@@ -1,0 +1,41 @@
+#include "core/start_up.h"
+
+namespace stadivox {
+
+fs::path SettingsFile(const fs::path& programFolder) {
+    return programFolder / PathFromUtf8(kSettingsFile);
+}
+
+StartUpState ReadStartUpState(const fs::path& programFolder, const GameRegistry& registry) {
+    StartUpState state;
+    if (const auto settings = LoadSettings(SettingsFile(programFolder))) {
+        state.savedFolder = settings->defaultDir;
+        state.gameFolder = settings->fmPath;
+        state.playOnClick = settings->playSample;
+        state.english = settings->english;
+        state.russian = settings->russian;
+    }
+    if (state.gameFolder.empty()) {
+        state.gameFolder = FindGameFolder(registry);
+    }
+    return state;
+}
+
+std::optional<Message> SaveEndState(const fs::path& programFolder, const Settings& state) {
+    const fs::path file = SettingsFile(programFolder);
+    try {
+        SaveSettings(file, state);
+    } catch (const FileSystemError&) {
+        return Message{std::nullopt, "Unable to write to " + Utf8FromPath(file) + ".",
+                       MessageIcon::Error, MessageModality::TaskModal, kApplicationTitle};
+    }
+    return std::nullopt;
+}
+
+Message NoSoundOutputMessage() {
+    const LanguageTexts builtIn;
+    return Message{TextKey::ErrorSound, builtIn[TextKey::ErrorSound], MessageIcon::Error,
+                   MessageModality::ApplicationModal, {}};
+}
+
+}  // namespace stadivox

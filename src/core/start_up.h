@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/file_system.h"
+#include "core/game_folder_lookup.h"
+#include "core/message.h"
+#include "core/settings.h"
+
+namespace stadivox {
+
+// What the main window starts with, taken in the order the program has always taken it: the
+// saved settings, then the game's registry keys when the settings give no game folder, then
+// the language that the English switch chooses.
+struct StartUpState {
+    // The saved folder list folder; empty without a settings file.
+    std::optional<std::string> savedFolder;
+    std::string gameFolder;
+    bool playOnClick = true;
+    bool english = true;
+    bool russian = false;
+
+    // The Russian texts are loaded whenever English is not chosen, even with neither switch on.
+    bool UsesRussianTexts() const { return !english; }
+};
+
+fs::path SettingsFile(const fs::path& programFolder);
+
+StartUpState ReadStartUpState(const fs::path& programFolder, const GameRegistry& registry);
+
+// Saves the state the program ends with into the settings file; the message to show when the
+// file cannot be written.
+std::optional<Message> SaveEndState(const fs::path& programFolder, const Settings& state);
+
+// The box shown when there is no audio output at start-up: no window exists yet, so it is
+// application-modal, with the built-in text.
+Message NoSoundOutputMessage();
+
+}  // namespace stadivox

@@ -1,0 +1,132 @@
+#include "gui/chant_id_dialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QValidator>
+
+#include "core/install_feedback.h"
+#include "gui/browsing_widgets.h"
+#include "ui_chant_id_dialog.h"
+
+namespace stadivox {
+namespace {
+
+// The ID rules for every change of the edit: a typed character or a paste that would leave
+// anything but up to ten digits is refused whole.
+class IdValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return IsAcceptableIdText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+ChantIdDialog::ChantIdDialog(MessageService& messages, const LanguageTexts& texts)
+    : ui_(std::make_unique<Ui::ChantIdDialog>()), messages_(messages), texts_(texts) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    QFont bold = WindowFont();
+    bold.setBold(true);
+    ui_->playerRadio->setFont(bold);
+    ui_->teamRadio->setFont(bold);
+    QFont label = bold;
+    label.setPixelSize(16);
+    ui_->idLabel->setFont(label);
+    QPalette navy = ui_->idLabel->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    ui_->idLabel->setPalette(navy);
+    ui_->idEdit->setMaxLength(static_cast<int>(kMaxIdLength));
+    ui_->idEdit->setValidator(new IdValidator(ui_->idEdit));
+    ui_->idEdit->installEventFilter(this);
+    connect(ui_->installButton, &QPushButton::clicked, this, &ChantIdDialog::InstallTypedChant);
+    ui_->playerRadio->setChecked(true);
+    SetCaptions(texts);
+}
+
+ChantIdDialog::~ChantIdDialog() = default;
+
+void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
+    ui_->playerRadio->setText(QString::fromStdString(texts[TextKey::Player]));
+    ui_->teamRadio->setText(QString::fromStdString(texts[TextKey::Team]));
+    ui_->installButton->setText(QString::fromStdString(texts[TextKey::Button]));
+}
+
+void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
+    source_ = std::move(source);
+    game_ = std::move(game);
+    closeRequested_ = false;
+    exec();
+    game_.reset();
+}
+
+ChantKind ChantIdDialog::ChosenKind() const {
+    return ui_->playerRadio->isChecked() ? ChantKind::Player : ChantKind::Team;
+}
+
+void ChantIdDialog::ClearAndFocusId() {
+    ui_->idEdit->clear();
+    ui_->idEdit->setFocus();
+}
+
+void ChantIdDialog::done(int result) {
+    if (progress_.IsRunning()) {
+        closeRequested_ = true;
+        return;
+    }
+    QDialog::done(result);
+    ClearAndFocusId();
+}
+
+void ChantIdDialog::InstallTypedChant() {
+    // The windows handle events while an MP3 file is decoded, so a second confirm can arrive.
+    if (progress_.IsRunning() || !game_) {
+        return;
+    }
+    const InstallRequest request{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()};
+    const InstallResult result =
+        InstallChant(request, [this](const std::string& source, const std::string& target) {
+            return progress_.Decode(source, target);
+        });
+    const InstallFeedback feedback = FeedbackFor(result, texts_);
+    if (feedback.message) {
+        messages_.Show(*feedback.message);
+    }
+    if (feedback.closesDialog || closeRequested_) {
+        close();
+    }
+}
+
+void ChantIdDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - rect().center());
+    }
+    ui_->idEdit->setFocus();
+}
+
+void ChantIdDialog::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel: Escape does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ChantIdDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->idEdit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui_->installButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace stadivox

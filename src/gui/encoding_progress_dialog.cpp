@@ -1,0 +1,58 @@
+#include "gui/encoding_progress_dialog.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "audio/decode_to_wav.h"
+
+namespace stadivox {
+
+std::expected<void, std::string> EncodingProgress::Decode(const std::string& source,
+                                                          const std::string& target) {
+    running_ = true;
+    auto decoded = audio::DecodeToWav(source, target, [this](int percent) {
+        if (!dialog_) {
+            Show();
+        } else {
+            QCoreApplication::processEvents();
+            SetPosition(percent);
+        }
+    });
+    Hide();
+    running_ = false;
+    return decoded;
+}
+
+void EncodingProgress::Show() {
+    dialog_ = std::make_unique<QProgressDialog>(QString(), QString(), 0, 100);
+    // A title bar without a close box: a decoding cannot be cancelled.
+    dialog_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog_->setWindowTitle(QString::fromLatin1(kCaption));
+    dialog_->setCancelButton(nullptr);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setMinimumDuration(0);
+    dialog_->setValue(0);
+    dialog_->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        dialog_->move(screen->geometry().center() - dialog_->rect().center());
+    }
+    dialog_->show();
+}
+
+void EncodingProgress::SetPosition(int percent) {
+    // A bare progress bar ignores values outside its range; past 100 it stays full.
+    dialog_->setValue(std::clamp(percent, 0, 100));
+}
+
+void EncodingProgress::Hide() {
+    if (dialog_) {
+        dialog_.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace stadivox

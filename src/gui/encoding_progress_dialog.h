@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProgressDialog>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace stadivox {
+
+// Decodes a file into a WAV file with the progress window shown: a small tool window centred on
+// the desktop, titled "Encoding to waw...", a bar from 0 to 100 and no way to cancel or close
+// it. The windows handle their pending events after every block, so they stay responsive and
+// could ask for a second decoding meanwhile: IsRunning tells them not to.
+class EncodingProgress {
+public:
+    static constexpr const char* kCaption = "Encoding to waw...";
+
+    std::expected<void, std::string> Decode(const std::string& source, const std::string& target);
+
+    bool IsRunning() const { return running_; }
+    // The open window, or null between decodings.
+    QProgressDialog* window() const { return dialog_.get(); }
+
+private:
+    void Show();
+    void SetPosition(int percent);
+    void Hide();
+
+    std::unique_ptr<QProgressDialog> dialog_;
+    bool running_ = false;
+};
+
+}  // namespace stadivox

@@ -1,0 +1,184 @@
+#include "gui/main_window.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "core/folder_listing.h"
+#include "core/game_folder.h"
+#include "core/install_feedback.h"
+#include "gui/chant_id_dialog.h"
+#include "ui_main_window.h"
+
+namespace stadivox {
+namespace {
+
+constexpr int kLeft = 223;
+constexpr int kTop = 117;
+
+QString ToText(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Where the folder list starts before any setting moves it.
+fs::path StartingFolder() {
+#ifdef _WIN32
+    return PathFromUtf8("C:\\");
+#else
+    return PathFromUtf8("/");
+#endif
+}
+
+// Unchecks a radio button even when it is the checked one of its group, as the settings may
+// ask for neither language button to be checked.
+void SetRadioChecked(QRadioButton* button, bool checked) {
+    if (!checked && button->isChecked()) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    } else {
+        button->setChecked(checked);
+    }
+}
+
+void SetColours(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(role == QPalette::Window);
+}
+
+}  // namespace
+
+const char* const MainWindow::kCaption =
+    "Stadivox v.1.0  ( https://github.com/stadivox/stadivox )";
+const char* const MainWindow::kCredit = "Stadivox      github.com/stadivox/stadivox";
+
+MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& start,
+                       audio::PreviewPlayer& player)
+    : ui_(std::make_unique<Ui::MainWindow>()),
+      environment_(std::move(environment)),
+      player_(player) {
+    ui_->setupUi(this);
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    move(kLeft, kTop);
+    setFont(WindowFont());
+    SetColours(this, QPalette::Window, QColor(166, 202, 240));
+    SetColours(ui_->fileList, QPalette::Base, QColor(192, 192, 192));
+    SetColours(ui_->fileList, QPalette::Text, QColor(0, 0, 128));
+    SetColours(ui_->creditLabel, QPalette::WindowText, QColor(128, 128, 128));
+    ui_->folderList->setIconSize(QSize(16, 16));
+    ui_->fileList->setIconSize(QSize(16, 16));
+
+    ui_->creditLabel->SetCaption(QString::fromUtf8(kCredit));
+    ui_->creditLabel->setText(QString::fromUtf8(kCredit));
+    if (environment_.random) {
+        ui_->creditLabel->SetRandom(environment_.random);
+    }
+    ui_->gameFolderEdit->SetFolderDialog(environment_.folderDialog);
+
+    // The browsing controls work together: a move of the folder list reads the file list and
+    // shows the folder's drive; choosing a drive moves the folder list to its root.
+    connect(ui_->folderList, &FolderList::folderChanged, this, [this](const std::string& folder) {
+        ui_->fileList->ReadFolder(folder);
+        ui_->driveCombo->ShowDriveOf(folder);
+    });
+    connect(ui_->driveCombo, &DriveCombo::driveChosen, this,
+            [this](const std::string& root) { ui_->folderList->MoveTo(PathFromUtf8(root)); });
+    ui_->driveCombo->Refresh();
+    ui_->folderList->MoveTo(StartingFolder());
+    ApplyStartUpState(start);
+
+    connect(ui_->fileList, &FileList::fileClicked, this, &MainWindow::PreviewSelectedFile);
+    connect(ui_->fileList, &FileList::fileDoubleClicked, this, &MainWindow::AskForIdAndInstall);
+    connect(ui_->playOnClickCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked) {
+            player_.Stop();
+        }
+    });
+    connect(ui_->englishRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) {
+            LoadLanguage(false);
+        }
+    });
+    connect(ui_->russianRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) {
+            LoadLanguage(true);
+        }
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ApplyStartUpState(const StartUpState& start) {
+    if (start.savedFolder) {
+        MoveToSavedFolder(*start.savedFolder);
+        ui_->playOnClickCheck->setChecked(start.playOnClick);
+        SetRadioChecked(ui_->englishRadio, start.english);
+        SetRadioChecked(ui_->russianRadio, start.russian);
+    }
+    ui_->gameFolderEdit->setText(ToText(start.gameFolder));
+    LoadLanguage(start.UsesRussianTexts());
+}
+
+void MainWindow::MoveToSavedFolder(const std::string& folder) {
+    if (!SavedFolderMovesList(folder, ui_->folderList->currentFolder())) {
+        return;
+    }
+    if (!ui_->folderList->MoveTo(PathFromUtf8(folder))) {
+        std::error_code error;
+        ui_->folderList->MoveTo(fs::current_path(error));
+    }
+}
+
+Settings MainWindow::EndState() const {
+    Settings settings;
+    settings.defaultDir = ui_->folderList->currentFolder();
+    settings.fmPath = ui_->gameFolderEdit->text().toStdString();
+    settings.playSample = ui_->playOnClickCheck->isChecked();
+    settings.english = ui_->englishRadio->isChecked();
+    settings.russian = ui_->russianRadio->isChecked();
+    return settings;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        ui_->creditLabel->Start();
+    }
+}
+
+void MainWindow::LoadLanguage(bool russian) {
+    texts_ = LoadLanguageTexts(LanguageFilePath(environment_.programFolder, russian));
+    ui_->gameFolderLabel->setText(ToText(texts_[TextKey::PathFM]));
+    ui_->gameFolderLabel->adjustSize();
+    ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlaySample]));
+    emit languageChanged(texts_);
+}
+
+void MainWindow::PreviewSelectedFile() {
+    if (ui_->playOnClickCheck->isChecked()) {
+        player_.Play(ui_->fileList->SelectedFilePath());
+    }
+}
+
+void MainWindow::AskForIdAndInstall() {
+    const auto game = PrepareSoundsFolder(ui_->gameFolderEdit->text().toStdString());
+    if (!game) {
+        environment_.messages->Show(MessageFor(game.error(), texts_));
+        return;
+    }
+    if (idDialog_ == nullptr) {
+        return;
+    }
+    // The whole action, decoding included, belongs to one game folder: nothing here can be
+    // changed until it has ended.
+    setEnabled(false);
+    idDialog_->AskAndInstall(ui_->fileList->SelectedFilePath(), *game);
+    setEnabled(true);
+}
+
+}  // namespace stadivox

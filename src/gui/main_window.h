@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/preview_player.h"
+#include "core/language_texts.h"
+#include "core/message.h"
+#include "core/settings.h"
+#include "core/start_up.h"
+#include "gui/browsing_widgets.h"
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace stadivox {
+
+class ChantIdDialog;
+
+// What the main window needs from its surroundings; the program passes the real ones, tests
+// their own folder and answers to dialogs.
+struct MainWindowEnvironment {
+    fs::path programFolder;
+    MessageService* messages = nullptr;
+    FolderDialog* folderDialog = nullptr;
+    // The credit label's source of chance; empty for a random one.
+    std::function<int(int)> random;
+};
+
+// The main window: the browsing controls, the game folder, the play-on-click switch and the
+// language switch. A click on a file previews it; a double click asks for the ID and installs
+// the file as a chant.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static const char* const kCaption;
+    static const char* const kCredit;
+
+    MainWindow(MainWindowEnvironment environment, const StartUpState& start,
+               audio::PreviewPlayer& player);
+    ~MainWindow() override;
+
+    void SetIdDialog(ChantIdDialog* dialog) { idDialog_ = dialog; }
+
+    const LanguageTexts& texts() const { return texts_; }
+    // What is saved when the program ends.
+    Settings EndState() const;
+
+signals:
+    void languageChanged(const LanguageTexts& texts);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ApplyStartUpState(const StartUpState& start);
+    void MoveToSavedFolder(const std::string& folder);
+    void LoadLanguage(bool russian);
+    void PreviewSelectedFile();
+    void AskForIdAndInstall();
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    MainWindowEnvironment environment_;
+    audio::PreviewPlayer& player_;
+    ChantIdDialog* idDialog_ = nullptr;
+    LanguageTexts texts_;
+    bool shown_ = false;
+};
+
+}  // namespace stadivox

@@ -1,9 +1,0 @@
-#include "message_service.h"
-
-namespace stadivox {
-
-void ShowText(MessageService& messages, const LanguageTexts& texts, TextKey key, MessageIcon icon) {
-    messages.Show(Message{key, texts[key], icon, MessageModality::TaskModal, {}});
-}
-
-}  // namespace stadivox

@@ -1,0 +1,150 @@
+#include "core/game_folder_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "core/wine_registry.h"
+#endif
+
+namespace stadivox {
+namespace {
+
+#ifndef _WIN32
+// A Wine prefix as Wine lays it out: drive_c, the dosdevices links and system.reg.
+class WinePrefix {
+public:
+    WinePrefix() {
+        fs::create_directories(folder.path() / "drive_c/Games/FM 2009");
+        fs::create_directories(folder.path() / "dosdevices");
+        fs::create_directory_symlink("../drive_c", folder.path() / "dosdevices/c:");
+        fs::create_directory_symlink("/", folder.path() / "dosdevices/z:");
+    }
+    void Registry(const std::string& keys) const {
+        folder.Write("system.reg",
+                     "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                     "#arch=win64\n\n" +
+                         keys);
+    }
+    std::string Find() const { return FindGameFolder(WinePrefixRegistry(folder.path())); }
+    std::string DriveC(const std::string& rest) const {
+        return Utf8FromPath(fs::canonical(folder.path() / "drive_c")) + rest;
+    }
+
+    test::TempFolder folder;
+};
+
+std::string Key(const std::string& name, const std::string& values, bool wow64 = true) {
+    return std::string("[Software\\\\") + (wow64 ? "Wow6432Node\\\\" : "") +
+           "Sports Interactive Ltd\\\\Installs\\\\" + name + "] 1797322413\n#time=1d9\n" + values +
+           "\n";
+}
+
+TEST(WineRegistry, DemoKeyWinsOverTheFullGame) {
+    WinePrefix prefix;
+    prefix.Registry(Key("Football Manager 2009", "\"Path\"=\"C:\\\\Games\\\\Full\"") +
+                    Key("FM2009 Demo", "\"Path\"=\"C:\\\\Games\\\\FM 2009\""));
+    EXPECT_EQ(prefix.Find(), prefix.DriveC("/Games/FM 2009"));
+}
+
+TEST(WineRegistry, FullGameWhenNoDemo) {
+    WinePrefix prefix;
+    prefix.Registry(Key("Football Manager 2009", "\"path\"=str(2):\"C:\\\\Games\\\\FM 2009\\\\\""));
+    EXPECT_EQ(prefix.Find(), prefix.DriveC("/Games/FM 2009/"));
+}
+
+TEST(WineRegistry, DemoKeyWithoutPathGivesAnEmptyFolder) {
+    WinePrefix prefix;
+    prefix.Registry(Key("FM2009 Demo", "\"Version\"=\"1.0\"") +
+                    Key("Football Manager 2009", "\"Path\"=\"C:\\\\Games\\\\Full\""));
+    EXPECT_EQ(prefix.Find(), "");
+}
+
+TEST(WineRegistry, ThirtyTwoBitPrefixAndEscapedText) {
+    WinePrefix prefix;
+    // "Игры" written as Wine writes non-ASCII text, and a quote inside the value.
+    prefix.Registry(Key(
+        "FM2009 Demo", "\"Path\"=\"Z:\\\\tmp\\\\\\x0418\\x0433\\x0440\\x044b \\\"FM\\\"\"", false));
+    EXPECT_EQ(prefix.Find(), "/tmp/Игры \"FM\"");
+}
+
+TEST(WineRegistry, NoKeysGiveDriveC) {
+    WinePrefix prefix;
+    prefix.Registry(Key("Another Game", "\"Path\"=\"C:\\\\x\""));
+    EXPECT_EQ(prefix.Find(), prefix.DriveC("/"));
+    test::TempFolder empty;
+    EXPECT_EQ(FindGameFolder(WinePrefixRegistry(empty / "no prefix")), "/");
+}
+#else
+// Creates the game's keys in the 32-bit view of HKEY_LOCAL_MACHINE and removes them again.
+class GameKeys {
+public:
+    GameKeys() { Remove(); }
+    ~GameKeys() { Remove(); }
+    void Add(std::string_view key, const wchar_t* path) const {
+        HKEY handle = nullptr;
+        const std::wstring name = PathFromUtf8(key).wstring();
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0,
+                                    KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle, nullptr),
+                  ERROR_SUCCESS);
+        if (path != nullptr) {
+            ::RegSetValueExW(handle, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
+                             static_cast<DWORD>((wcslen(path) + 1) * sizeof(wchar_t)));
+        }
+        ::RegCloseKey(handle);
+    }
+
+private:
+    static void Remove() {
+        for (const std::string_view key : {kDemoKey, kFullGameKey}) {
+            ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, PathFromUtf8(key).wstring().c_str(),
+                              KEY_WOW64_32KEY, 0);
+        }
+    }
+};
+
+TEST(WindowsRegistry, DemoKeyWinsOverTheFullGame) {
+    GameKeys keys;
+    keys.Add(kFullGameKey, L"C:\\Games\\Full");
+    keys.Add(kDemoKey, L"D:\\Игры\\FM 2009");
+    EXPECT_EQ(FindGameFolder(SystemGameRegistry()), "D:\\Игры\\FM 2009");
+}
+
+TEST(WindowsRegistry, FullGameWhenNoDemo) {
+    GameKeys keys;
+    keys.Add(kFullGameKey, L"C:\\Games\\Full");
+    EXPECT_EQ(FindGameFolder(SystemGameRegistry()), "C:\\Games\\Full");
+}
+
+TEST(WindowsRegistry, DemoKeyWithoutPathGivesAnEmptyFolder) {
+    GameKeys keys;
+    keys.Add(kDemoKey, nullptr);
+    keys.Add(kFullGameKey, L"C:\\Games\\Full");
+    EXPECT_EQ(FindGameFolder(SystemGameRegistry()), "");
+}
+
+TEST(WindowsRegistry, NoKeyGivesDriveC) {
+    GameKeys keys;
+    EXPECT_EQ(FindGameFolder(SystemGameRegistry()), "c:\\");
+}
+
+TEST(WindowsRegistry, KeysOfThe64BitViewAreNotTheGames) {
+    GameKeys keys;
+    HKEY handle = nullptr;
+    const std::wstring name = PathFromUtf8(kDemoKey).wstring();
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0,
+                                KEY_WRITE | KEY_WOW64_64KEY, nullptr, &handle, nullptr),
+              ERROR_SUCCESS);
+    ::RegCloseKey(handle);
+    EXPECT_EQ(FindGameFolder(SystemGameRegistry()), "c:\\");
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), KEY_WOW64_64KEY, 0);
+}
+#endif
+
+}  // namespace
+}  // namespace stadivox

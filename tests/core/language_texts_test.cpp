@@ -1,0 +1,57 @@
+#include "core/language_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ini_file.h"
+#include "temp_folder.h"
+
+namespace stadivox {
+namespace {
+
+TEST(LanguageTexts, MissingFileGivesTheBuiltInTexts) {
+    test::TempFolder folder;
+    const LanguageTexts texts = LoadLanguageTexts(folder / "english.lng");
+    EXPECT_EQ(texts[TextKey::PathFM], "Путь к ФМ 2009");
+    EXPECT_EQ(texts[TextKey::ErrorCreateDir], "Ошика создания директории  ...\\data\\sounds\\");
+    EXPECT_EQ(texts[TextKey::Button], "Я уверен! Фпирёт!");
+    EXPECT_EQ(texts[TextKey::ErrorToWaw], "Какая-то фигня, не могу перекодировать в wav =( !");
+}
+
+TEST(LanguageTexts, EachKeyIsReadOnItsOwn) {
+    test::TempFolder folder;
+    const fs::path file = folder.Write("english.lng",
+                                       "[other]\r\nPlayer=wrong section\r\n"
+                                       "[LANG]\r\n"
+                                       "player=Player\r\n"
+                                       "Team=\r\n"
+                                       "ErrorCreateDir=no underscore\r\n");
+    const LanguageTexts texts = LoadLanguageTexts(file);
+    EXPECT_EQ(texts[TextKey::Player], "Player");
+    EXPECT_EQ(texts[TextKey::Team], "") << "a present, empty value is an empty text";
+    EXPECT_EQ(texts[TextKey::ErrorCreateDir], LanguageTexts::Default(TextKey::ErrorCreateDir))
+        << "the key of this text starts with an underscore";
+    EXPECT_EQ(texts[TextKey::Button], LanguageTexts::Default(TextKey::Button));
+}
+
+TEST(LanguageTexts, LegacyCyrillicFileReadsCorrectly) {
+    test::TempFolder folder;
+    // "Игрок" in Windows-1251.
+    const fs::path file = folder.Write("russian.lng", "[Lang]\r\nPlayer=\xc8\xe3\xf0\xee\xea\r\n");
+    EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Player], "Игрок");
+}
+
+TEST(LanguageTexts, ShippedFilesSetEveryText) {
+    for (const bool russian : {false, true}) {
+        const fs::path file = LanguageFilePath(PathFromUtf8(STADIVOX_LANGUAGE_FOLDER), russian);
+        ASSERT_TRUE(IsExistingFile(file)) << Utf8FromPath(file);
+        const IniFile ini = IniFile::Load(file);
+        for (std::size_t i = 0; i < kTextKeyCount; ++i) {
+            const auto value = ini.Read(kLanguageSection, KeyName(static_cast<TextKey>(i)));
+            ASSERT_TRUE(value.has_value()) << KeyName(static_cast<TextKey>(i));
+            EXPECT_FALSE(value->empty()) << KeyName(static_cast<TextKey>(i));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stadivox

@@ -1,0 +1,39 @@
+#include "core/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace stadivox {
+namespace {
+
+TEST(TextEncoding, ValidUtf8IsKept) {
+    const DecodedText text = DecodeText("Путь к ФМ");
+    EXPECT_EQ(text.utf8, "Путь к ФМ");
+    EXPECT_EQ(text.encoding, TextEncoding::Utf8);
+}
+
+TEST(TextEncoding, InvalidUtf8IsReadAsWindows1251) {
+    // "Путь" in Windows-1251, then the euro sign and the no-break space.
+    const DecodedText text = DecodeText("\xcf\xf3\xf2\xfc\x88\xa0");
+    EXPECT_EQ(text.utf8, "Путь€\u00a0");
+    EXPECT_EQ(text.encoding, TextEncoding::Cp1251);
+}
+
+TEST(TextEncoding, RejectsWhatIsNotUtf8) {
+    EXPECT_FALSE(IsValidUtf8("\xc0\xaf")) << "overlong";
+    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80")) << "surrogate";
+    EXPECT_FALSE(IsValidUtf8("\xd0")) << "cut short";
+    EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80")) << "beyond U+10FFFF";
+    EXPECT_TRUE(IsValidUtf8("\xf0\x9f\x8e\xb5"));
+}
+
+TEST(TextEncoding, EveryWindows1251ByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+    EXPECT_EQ(Utf8ToCp1251("日本"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace stadivox

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "case_name.h"
+#include "program_fixture.h"
+#include "gui/typing_label.h"
+#include "unprivileged.h"
+
+namespace stadivox {
+namespace {
+
+using MainWindow = test::ProgramFixture;
+
+std::string WineKey(const std::string& name, const std::string& path) {
+    return "[Software\\\\Wow6432Node\\\\Sports Interactive Ltd\\\\Installs\\\\" + name +
+           "] 1797322413\n\"Path\"=\"" + path + "\"\n\n";
+}
+
+TEST_F(MainWindow, StartsWithItsDesignedStatesWithoutSettings) {
+    fs::create_directories(prefix.path() / "drive_c/FM");
+    fs::create_directories(prefix.path() / "dosdevices");
+    fs::create_directory_symlink("../drive_c", prefix.path() / "dosdevices/c:");
+    prefix.Write("system.reg", WineKey("Football Manager 2009", "C:\\\\Full") +
+                                   WineKey("FM2009 Demo", "C:\\\\FM"));
+    Start();
+    EXPECT_EQ(Folders()->currentFolder(), "/");
+    EXPECT_TRUE(PlayCheck()->isChecked());
+    EXPECT_TRUE(English()->isChecked());
+    EXPECT_FALSE(Russian()->isChecked());
+    EXPECT_EQ(GameFolderEdit()->text().toStdString(),
+              Utf8FromPath(fs::canonical(prefix.path() / "drive_c")) + "/FM");
+    EXPECT_EQ(PathLabel(), "Path to FM 2009");
+    EXPECT_EQ(Form1->windowTitle(), TForm1::kCaption);
+    EXPECT_EQ(Form1->pos(), QPoint(TForm1::kLeft, TForm1::kTop));
+    EXPECT_EQ(Form1->size(), QSize(656, 522));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+struct LanguageFlagsCase {
+    const char* name;
+    const char* flags;
+    bool englishChecked;
+    bool russianChecked;
+    const char* label;
+};
+
+void PrintTo(const LanguageFlagsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LanguageFlagsTest : public test::ProgramFixture,
+                          public testing::WithParamInterface<LanguageFlagsCase> {};
+
+TEST_P(LanguageFlagsTest, SettingsChooseTheLanguage) {
+    const LanguageFlagsCase& c = GetParam();
+    WriteSettings(c.flags);
+    Start();
+    EXPECT_EQ(English()->isChecked(), c.englishChecked);
+    EXPECT_EQ(Russian()->isChecked(), c.russianChecked);
+    EXPECT_EQ(PathLabel(), QString::fromUtf8(c.label));
+    Stop();
+    // Shutdown writes back what the buttons show.
+    const std::string saved = test::ReadBytes(program / "settings.ini");
+    EXPECT_NE(saved.find(std::string("English=") + (c.englishChecked ? "1" : "0")),
+              std::string::npos);
+    EXPECT_NE(saved.find(std::string("Russian=") + (c.russianChecked ? "1" : "0")),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LanguageFlagsTest,
+    testing::Values(
+        LanguageFlagsCase{"EnglishOnly", "English=1\r\nRussian=0\r\n", true, false,
+                          "Path to FM 2009"},
+        LanguageFlagsCase{"RussianOnly", "English=0\r\nRussian=1\r\n", false, true,
+                          "Путь к ФМ 2009"},
+        LanguageFlagsCase{"Both", "English=1\r\nRussian=1\r\n", false, true, "Путь к ФМ 2009"},
+        LanguageFlagsCase{"Neither", "English=0\r\nRussian=0\r\n", false, false, "Путь к ФМ 2009"},
+        LanguageFlagsCase{"MissingFlagsTakeDefaults", "", true, false, "Path to FM 2009"},
+        LanguageFlagsCase{"WordsTakeDefaults", "English=no\r\nRussian=yes\r\n", true, false,
+                          "Path to FM 2009"}),
+    test::CaseName());
+
+TEST_F(MainWindow, GameFolderComesFromSettingsBeforeTheRegistry) {
+    prefix.Write("system.reg", WineKey("FM2009 Demo", "Z:\\\\games\\\\fm"));
+    WriteSettings("PlaySample=1\r\n");
+    Start();
+    EXPECT_EQ(GameFolderEdit()->text(), "Not found FM Patch");
+    Stop();
+    WriteSettings("FMPath=\r\n");
+    Start();
+    EXPECT_EQ(GameFolderEdit()->text(), "Z:\\games\\fm") << "no Z: link in this prefix";
+    Stop();
+    WriteSettings("FMPath=/games/Игры FM\r\n");
+    Start();
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/Игры FM");
+}
+
+TEST_F(MainWindow, SavedFolderFollowsTheRulesForAFolder) {
+    const fs::path music = program / "Музыка";
+    fs::create_directories(music);
+    WriteSettings("DefaultDir=" + Utf8FromPath(music) + "\r\n");
+    Start();
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music));
+    EXPECT_EQ(Utf8FromPath(fs::current_path()), Utf8FromPath(music));
+    Stop();
+
+    WriteSettings("DefaultDir=relative/folder\r\n");
+    Start();
+    EXPECT_EQ(Folders()->currentFolder(), "/");
+    Stop();
+
+    // A folder that is gone: the process's current folder, which is the starting one.
+    WriteSettings("DefaultDir=" + Utf8FromPath(program / "gone") + "\r\n");
+    Start();
+    EXPECT_EQ(Folders()->currentFolder(), "/");
+    Stop();
+    EXPECT_NE(test::ReadBytes(program / "settings.ini").find("DefaultDir=/\r\n"),
+              std::string::npos);
+}
+
+TEST_F(MainWindow, SettingsRoundTrip) {
+    Start();
+    Folders()->MoveTo(program.path());
+    GameFolderEdit()->setText("/games/fm 2009");
+    PlayCheck()->setChecked(false);
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    Stop();
+    Start();
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(program.path()));
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/fm 2009");
+    EXPECT_FALSE(PlayCheck()->isChecked());
+    EXPECT_TRUE(Russian()->isChecked());
+    EXPECT_EQ(PathLabel(), "Путь к ФМ 2009");
+}
+
+TEST_F(MainWindow, UnwritableProgramFolderIsReportedAtTheEnd) {
+    Start();
+    fs::permissions(program.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    {
+        test::ActAsUnprivilegedUser nobody;
+        Stop();
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Unable to write to " + Utf8FromPath(program / "settings.ini") + ".");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].caption, "Stadivox");
+    EXPECT_FALSE(fs::exists(program / "settings.ini"));
+    audio::BASS_Free();  // the failed shutdown left the engine to the process's end
+}
+
+TEST_F(MainWindow, FileListShowsTheFolderAudioFilesOnly) {
+    test::TempFolder music;
+    for (const char* name : {"b.mp3", "A.WAV", "c.Mp3", ".hidden.wav", "notes.txt", "mp3",
+                             "sub/d.mp3", ".git/e.mp3"}) {
+        music.Write(name, "x");
+    }
+    fs::create_directories(music / "folder.mp3");
+    Start();
+    Folders()->MoveTo(music.path());
+    EXPECT_EQ(FileNames(), (QStringList{".hidden.wav", "A.WAV", "b.mp3", "c.Mp3"}));
+    EXPECT_TRUE(Files()->selectedItems().isEmpty());
+    EXPECT_EQ(Form1->SelectedFilePath(), "");
+
+    QStringList folders;
+    for (int i = 0; i < Folders()->count(); ++i) {
+        folders << Folders()->item(i)->text().trimmed();
+    }
+    EXPECT_TRUE(folders.contains("folder.mp3"));
+    EXPECT_TRUE(folders.contains("sub"));
+    EXPECT_FALSE(folders.contains(".git")) << "hidden folders are not listed";
+
+    Files()->setCurrentRow(1);
+    EXPECT_EQ(Form1->SelectedFilePath(), Utf8FromPath(music / "A.WAV")) << "the name's own case";
+}
+
+TEST_F(MainWindow, MovingThroughTheFolderList) {
+    test::TempFolder music;
+    music.Write("sub/inner.mp3", "x");
+    fs::create_directories(music / "locked");
+    fs::permissions(music.path(), fs::perms::all);
+    fs::permissions(music / "locked", fs::perms::owner_all);
+    Start();
+    Folders()->MoveTo(music.path());
+    QSignalSpy moves(Folders(), &DirectoryListBox::folderChanged);
+
+    const auto rowOf = [&](const QString& name) {
+        for (int i = 0; i < Folders()->count(); ++i) {
+            if (Folders()->item(i)->text().trimmed() == name) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    {
+        // A folder that cannot be entered leaves everything where it was.
+        test::ActAsUnprivilegedUser nobody;
+        QTest::mouseClick(Folders()->viewport(), Qt::LeftButton, {},
+                          Folders()->visualItemRect(Folders()->item(rowOf("locked"))).center());
+    }
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+
+    QTest::mouseClick(Folders()->viewport(), Qt::LeftButton, {},
+                      Folders()->visualItemRect(Folders()->item(rowOf("sub"))).center());
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music / "sub"));
+    EXPECT_EQ(FileNames(), QStringList{"inner.mp3"});
+    EXPECT_EQ(Utf8FromPath(fs::current_path()), Utf8FromPath(music / "sub"));
+
+    // The arrow key up moves to the parent entry at once.
+    Folders()->setFocus();
+    QTest::keyClick(Folders(), Qt::Key_Up);
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(moves.count(), 2);
+}
+
+TEST_F(MainWindow, DriveThatCannotBeEnteredChangesNothing) {
+    test::TempFolder music;
+    music.Write("a.mp3", "x");
+    Start();
+    Folders()->MoveTo(music.path());
+    auto* drives = Find<DriveCombo>("JvDriveCombo1");
+    const QString shownDrive = drives->currentText();
+    // A drive with no medium in it, as a CD-ROM drive without a disc.
+    drives->addItem(QStringLiteral("/media/empty-cdrom"), QStringLiteral("/media/empty-cdrom"));
+    emit drives->activated(drives->count() - 1);
+    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(FileNames(), QStringList{"a.mp3"});
+    EXPECT_EQ(drives->currentText(), shownDrive);
+
+    emit drives->activated(drives->findData(QStringLiteral("/")));
+    EXPECT_EQ(Folders()->currentFolder(), "/");
+}
+
+TEST_F(MainWindow, BrowseButtonSetsTheGameFolder) {
+    WriteSettings("FMPath=" + Utf8FromPath(program.path()) + "\r\n");
+    Start();
+    folderDialog.answers = {std::nullopt, QString("/games/FM 2009"), std::nullopt};
+    QTest::mouseClick(GameFolderEdit()->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(GameFolderEdit()->text().toStdString(), Utf8FromPath(program.path()))
+        << "Cancel keeps the text";
+    QTest::mouseClick(GameFolderEdit()->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/FM 2009");
+    QTest::mouseClick(GameFolderEdit()->browseButton(), Qt::LeftButton);
+    ASSERT_EQ(folderDialog.starts.size(), 3u);
+    EXPECT_EQ(folderDialog.starts[0].toStdString(), Utf8FromPath(program.path()));
+    EXPECT_EQ(folderDialog.starts[1].toStdString(), Utf8FromPath(program.path()));
+    EXPECT_EQ(folderDialog.starts[2], "/") << "a folder that does not exist starts at the root";
+}
+
+TEST_F(MainWindow, LanguageButtonsLoadOnlyOnARealChange) {
+    Start();
+    program.Write("english.lng", "[Lang]\r\nPathFM=Changed\r\n");
+    QTest::mouseClick(English(), Qt::LeftButton);
+    EXPECT_EQ(PathLabel(), "Path to FM 2009") << "the checked button does not reload";
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    EXPECT_EQ(PathLabel(), "Путь к ФМ 2009");
+    EXPECT_FALSE(English()->isChecked());
+    English()->setChecked(true);
+    EXPECT_EQ(PathLabel(), "Changed") << "checking from code loads too";
+    EXPECT_EQ(PlayCheck()->text(), "Проигрывать сэмплы") << "a missing key takes the default";
+}
+
+TEST_F(MainWindow, CreditIsEmptyWhenFirstShown) {
+    Start();
+    EXPECT_TRUE(Find<TypingLabel>("lblable1")->text().isEmpty() ||
+                Find<TypingLabel>("lblable1")->text().size() <= 2);
+    EXPECT_TRUE(Find<TypingLabel>("lblable1")->IsRunning());
+}
+
+// Records every text the label shows.
+QStringList WatchTyping(TypingLabel& label, int milliseconds) {
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.back() != label.text()) {
+            seen << label.text();
+        }
+    });
+    poll.start(5);
+    QTest::qWait(milliseconds);
+    return seen;
+}
+
+TEST(TypingLabel, TypesOnceWithAWrongCharacterForTwoSteps) {
+    TypingLabel label;
+    label.SetCaption("abc");
+    // The second character is typed wrong, the others right.
+    int draws = 0;
+    label.SetRandom([&](int) { return ++draws == 2 ? 0 : 1; });
+    label.show();
+    QElapsedTimer clock;
+    clock.start();
+    label.Start();
+    const QStringList seen = WatchTyping(label, 2500);
+    EXPECT_EQ(seen, (QStringList{"", "a", "ac", "ab", "abc"}));
+    EXPECT_FALSE(label.IsRunning());
+    label.Start();
+    EXPECT_EQ(label.text(), "abc") << "it runs once";
+}
+
+}  // namespace
+}  // namespace stadivox
