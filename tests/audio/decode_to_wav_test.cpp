@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QProgressDialog>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -12,7 +9,6 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
-#include "gui/encoding_progress_dialog.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
 #include "wav_file.h"
@@ -22,38 +18,18 @@ namespace {
 
 using test::CorpusFile;
 
-// Keeps what the encoder did with its progress display, and shows the real window meanwhile.
-class RecordingProgress final : public ProgressDisplay {
-public:
-    void ShowWithoutWaiting() override {
-        events.push_back("show");
-        window.ShowWithoutWaiting();
-    }
-    void SetPosition(int percent) override {
-        positions.push_back(percent);
-        window.SetPosition(percent);
-        const QProgressDialog* shown = window.window();
-        visibleThroughout = visibleThroughout && shown != nullptr && shown->isVisible() &&
-                            shown->windowTitle() == "Encoding to waw..." && shown->minimum() == 0 &&
-                            shown->maximum() == 100;
-    }
-    void Hide() override {
-        events.push_back("hide");
-        window.Hide();
-    }
-    void ProcessPendingEvents() override {
-        ++eventRounds;
-        window.ProcessPendingEvents();
-        onEvents();
-    }
-
-    EncodingProgressDialog window;
-    std::vector<std::string> events;
+// Keeps every progress report of a decoding.
+struct ProgressRecord {
     std::vector<int> positions;
-    int eventRounds = 0;
-    bool visibleThroughout = true;
-    std::function<void()> onEvents = [] {};
+    DecodeProgress Callback() {
+        return [this](int percent) { positions.push_back(percent); };
+    }
 };
+
+std::expected<void, std::string> Decode(const std::string& source, const std::string& target,
+                                        ProgressRecord& progress) {
+    return DecodeToWav(source, target, progress.Callback());
+}
 
 struct ReferenceCase {
     const char* name;
@@ -66,15 +42,15 @@ void PrintTo(const ReferenceCase& c, std::ostream* out) {
     *out << c.file;
 }
 
-class EncoderReferenceTest : public testing::TestWithParam<ReferenceCase> {};
+class DecodeReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 
 // The decoded samples equal those of mpg123 -w, and the 44-byte header describes them.
-TEST_P(EncoderReferenceTest, WritesWhatTheReferenceDecoderWrites) {
+TEST_P(DecodeReferenceTest, WritesWhatTheReferenceDecoderWrites) {
     const ReferenceCase& c = GetParam();
     test::TempFolder folder;
     const std::string destination = Utf8FromPath(folder / "fm_pl_1.wav");
-    RecordingProgress progress;
-    EncodeToWav(destination, CorpusFile(c.file), progress);
+    ProgressRecord progress;
+    ASSERT_TRUE(Decode(CorpusFile(c.file), destination, progress));
 
     const std::string bytes = test::ReadBytes(PathFromUtf8(destination));
     const test::WavFile wav = test::ParseWav(bytes);
@@ -97,7 +73,7 @@ TEST_P(EncoderReferenceTest, WritesWhatTheReferenceDecoderWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Corpus, EncoderReferenceTest,
+    Corpus, DecodeReferenceTest,
     testing::Values(ReferenceCase{"StereoCbr", "stereo-44k-cbr.mp3", 2, 44100},
                     ReferenceCase{"Mpeg2Mono", "mono-22k-mpeg2.mp3", 1, 22050},
                     ReferenceCase{"Mpeg25", "mono-8k-mpeg25.mp3", 1, 8000},
@@ -107,16 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"Truncated", "truncated.mp3", 2, 44100}),
     test::CaseName());
 
-TEST(Encoder, OtherFormatsAreDecodedByContent) {
+TEST(DecodeToWav, OtherFormatsAreDecodedByContent) {
     test::TempFolder folder;
-    RecordingProgress progress;
+    ProgressRecord progress;
     const std::string wavNamedMp3 = Utf8FromPath(folder / "a.wav");
-    EncodeToWav(wavNamedMp3, CorpusFile("wav-named.mp3"), progress);
+    ASSERT_TRUE(Decode(CorpusFile("wav-named.mp3"), wavNamedMp3, progress));
     EXPECT_TRUE(test::ParseWav(test::ReadBytes(PathFromUtf8(wavNamedMp3))).data ==
                 test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("tone44k.wav")))).data);
 
     const std::string eightBit = Utf8FromPath(folder / "b.wav");
-    EncodeToWav(eightBit, CorpusFile("pcm-u8.wav"), progress);
+    ASSERT_TRUE(Decode(CorpusFile("pcm-u8.wav"), eightBit, progress));
     const test::WavFile wav = test::ParseWav(test::ReadBytes(PathFromUtf8(eightBit)));
     EXPECT_EQ(wav.bitsPerSample, 8);
     EXPECT_EQ(wav.blockAlign, 2);
@@ -125,51 +101,51 @@ TEST(Encoder, OtherFormatsAreDecodedByContent) {
                 test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("pcm-u8.wav")))).data);
 }
 
-TEST(Encoder, ReplacesAnExistingFileCompletely) {
+TEST(DecodeToWav, ReplacesAnExistingFileCompletely) {
     test::TempFolder folder;
     const fs::path destination = folder.Write("fm_pl_1.wav", std::string(3'000'000, 'x'));
-    RecordingProgress progress;
-    EncodeToWav(Utf8FromPath(destination), CorpusFile("mono-8k-mpeg25.mp3"), progress);
+    ProgressRecord progress;
+    ASSERT_TRUE(Decode(CorpusFile("mono-8k-mpeg25.mp3"), Utf8FromPath(destination), progress));
     const std::string bytes = test::ReadBytes(destination);
     EXPECT_EQ(test::ParseWav(bytes).dataSize + 44, bytes.size());
     EXPECT_EQ(bytes.find("xxxx"), std::string::npos);
 }
 
-TEST(Encoder, ShowsProgressBlockByBlock) {
+TEST(DecodeToWav, ShowsProgressBlockByBlock) {
     test::TempFolder folder;
-    RecordingProgress progress;
+    ProgressRecord progress;
     const std::string destination = Utf8FromPath(folder / "fm_pl_1.wav");
-    EncodeToWav(destination, CorpusFile("stereo-44k-cbr.mp3"), progress);
+    ASSERT_TRUE(Decode(CorpusFile("stereo-44k-cbr.mp3"), destination, progress));
     const std::size_t dataSize = fs::file_size(PathFromUtf8(destination)) - 44;
 
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"show", "hide"}));
-    EXPECT_TRUE(progress.visibleThroughout);
-    EXPECT_EQ(progress.window.window(), nullptr) << "the window is gone after the encoding";
-    // One round of events per 10000-byte block, and one more for the empty fetch at the end.
-    EXPECT_EQ(static_cast<std::size_t>(progress.eventRounds), (dataSize + 9999) / 10000 + 1);
+    // 0 at the start, then one report per 10000-byte block.
+    EXPECT_EQ(progress.positions.size(), (dataSize + 9999) / 10000 + 1);
     ASSERT_FALSE(progress.positions.empty());
+    EXPECT_EQ(progress.positions.front(), 0);
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
-    EXPECT_LT(progress.positions.front(), 5);
+    EXPECT_LT(progress.positions[1], 5);
     EXPECT_EQ(progress.positions.back(), 100);
 }
 
-TEST(Encoder, SourceWithoutAudioFailsBeforeAnythingIsWritten) {
+TEST(DecodeToWav, SourceWithoutAudioFailsBeforeAnythingIsWritten) {
     test::TempFolder folder;
     const fs::path destination = folder.Write("fm_pl_1.wav", "old chant");
     const std::string sources[] = {Utf8FromPath(folder.Write("text.mp3", "not audio at all")),
                                    Utf8FromPath(folder / "missing.mp3"),
                                    Utf8FromPath(folder.path())};
     for (const std::string& source : sources) {
-        RecordingProgress progress;
-        EXPECT_THROW(EncodeToWav(Utf8FromPath(destination), source, progress), EncodingError);
-        EXPECT_TRUE(progress.events.empty()) << "no progress window for " << source;
+        ProgressRecord progress;
+        const auto decoded = Decode(source, Utf8FromPath(destination), progress);
+        ASSERT_FALSE(decoded.has_value());
+        EXPECT_EQ(decoded.error(), "No audio can be decoded from " + source);
+        EXPECT_TRUE(progress.positions.empty()) << "no progress for " << source;
     }
     EXPECT_EQ(test::ReadBytes(destination), "old chant");
     EXPECT_EQ(test::ListFolder(folder.path()), "fm_pl_1.wav text.mp3");
 }
 
 // The decoders skip damaged frames and pages: such a source encodes to its end.
-TEST(Encoder, DamagedSourcesDecodeToTheirEnd) {
+TEST(DecodeToWav, DamagedSourcesDecodeToTheirEnd) {
     test::TempFolder folder;
     for (const char* name : {"tone.flac", "speech.ogg", "stereo-44k-cbr.mp3"}) {
         std::string bytes = test::ReadBytes(PathFromUtf8(CorpusFile(name)));
@@ -178,36 +154,36 @@ TEST(Encoder, DamagedSourcesDecodeToTheirEnd) {
         }
         const fs::path source = folder.Write(std::string("damaged-") + name, bytes);
         const fs::path destination = folder / "fm_pl_1.wav";
-        RecordingProgress progress;
-        EncodeToWav(Utf8FromPath(destination), Utf8FromPath(source), progress);
+        ProgressRecord progress;
+        ASSERT_TRUE(Decode(Utf8FromPath(source), Utf8FromPath(destination), progress));
         const std::string wav = test::ReadBytes(destination);
         EXPECT_EQ(test::ParseWav(wav).dataSize + 44, wav.size()) << name;
     }
 }
 
-TEST(Encoder, MissingDestinationFolderFailsWithoutAProgressWindow) {
+TEST(DecodeToWav, MissingDestinationFolderFailsWithoutAProgressWindow) {
     test::TempFolder folder;
-    RecordingProgress progress;
-    EXPECT_THROW(EncodeToWav(Utf8FromPath(folder / "no sounds/fm_pl_1.wav"),
-                             CorpusFile("mono-8k-mpeg25.mp3"), progress),
-                 FileSystemError);
-    EXPECT_TRUE(progress.events.empty());
+    ProgressRecord progress;
+    EXPECT_FALSE(Decode(CorpusFile("mono-8k-mpeg25.mp3"),
+                        Utf8FromPath(folder / "no sounds/fm_pl_1.wav"), progress));
+    EXPECT_TRUE(progress.positions.empty());
 }
 
 #ifndef _WIN32
-TEST(Encoder, FailedWriteKeepsTheOldChantAndLeavesNoPartialFile) {
+TEST(DecodeToWav, FailedWriteKeepsTheOldChantAndLeavesNoPartialFile) {
     test::TempFolder folder;
     const fs::path sounds = folder / "sounds";
     fs::create_directories(sounds);
     const fs::path destination = folder.Write("sounds/fm_pl_1.wav", "old chant");
     fs::permissions(sounds, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-    RecordingProgress progress;
+    ProgressRecord progress;
     {
         test::ActAsUnprivilegedUser nobody;
-        EXPECT_THROW(
-            EncodeToWav(Utf8FromPath(destination), CorpusFile("mono-8k-mpeg25.mp3"), progress),
-            FileSystemError);
+        const auto decoded =
+            Decode(CorpusFile("mono-8k-mpeg25.mp3"), Utf8FromPath(destination), progress);
+        ASSERT_FALSE(decoded.has_value());
+        EXPECT_NE(decoded.error().find("Permission denied"), std::string::npos) << decoded.error();
     }
     EXPECT_EQ(test::ReadBytes(destination), "old chant");
     EXPECT_EQ(test::ListFolder(sounds), "fm_pl_1.wav");
@@ -235,7 +211,7 @@ private:
     bool mounted_ = false;
 };
 
-TEST(Encoder, FullDiskMidwayFailsAndKeepsTheOldChant) {
+TEST(DecodeToWav, FullDiskMidwayFailsAndKeepsTheOldChant) {
     test::TempFolder folder;
     const fs::path sounds = folder / "sounds";
     fs::create_directories(sounds);
@@ -244,10 +220,12 @@ TEST(Encoder, FullDiskMidwayFailsAndKeepsTheOldChant) {
         GTEST_SKIP() << "cannot mount a small file system here";
     }
     const fs::path destination = folder.Write("sounds/fm_pl_1.wav", "old chant");
-    RecordingProgress progress;
-    EXPECT_THROW(EncodeToWav(Utf8FromPath(destination), CorpusFile("stereo-44k-cbr.mp3"), progress),
-                 FileSystemError);
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"show", "hide"}));
+    ProgressRecord progress;
+    const auto decoded =
+        Decode(CorpusFile("stereo-44k-cbr.mp3"), Utf8FromPath(destination), progress);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_NE(decoded.error().find("No space left"), std::string::npos) << decoded.error();
+    EXPECT_FALSE(progress.positions.empty()) << "it failed midway";
     EXPECT_EQ(test::ReadBytes(destination), "old chant");
     EXPECT_EQ(test::ListFolder(sounds), "fm_pl_1.wav");
 }

@@ -1,4 +1,4 @@
-#include "audio/preview_player.h"
+#include "audio/decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,20 @@ namespace {
 
 using test::CorpusFile;
 
-// Reads a decoding stream to its end, as the encoder does.
-std::string DecodeAll(HSTREAM handle) {
+// Reads a decoder to its end in whole-frame blocks of about 10000 bytes, as the WAV writing does.
+std::string DecodeAll(Decoder& decoder) {
     std::string data;
     std::vector<char> block(10000);
-    while (BASS_ChannelIsActive(handle) != BASS_ACTIVE_STOPPED) {
-        const std::uint32_t count = BASS_ChannelGetData(handle, block.data(), 10000);
-        EXPECT_NE(count, BASS_DATA_ERROR);
-        if (count == BASS_DATA_ERROR) {
+    const auto frame = static_cast<std::size_t>(decoder.format().BytesPerFrame());
+    for (;;) {
+        const std::int64_t count = decoder.Read(block.data(), block.size() - block.size() % frame);
+        EXPECT_NE(count, Decoder::kReadError);
+        if (count <= 0) {
             break;
         }
-        data.append(block.data(), count);
+        data.append(block.data(), static_cast<std::size_t>(count));
     }
     return data;
-}
-
-HSTREAM OpenDecoding(const std::string& path) {
-    return BASS_StreamCreateFile(false, path.c_str(), 0, 0, BASS_STREAM_DECODE);
 }
 
 struct FormatCase {
@@ -51,24 +48,18 @@ class DecodedFormatTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(DecodedFormatTest, ReportsTheSourcesOwnRateAndChannels) {
     const FormatCase& c = GetParam();
-    const HSTREAM handle = OpenDecoding(CorpusFile(c.file));
-    ASSERT_NE(handle, 0u);
-    BASS_CHANNELINFO info;
-    ASSERT_TRUE(BASS_ChannelGetInfo(handle, &info));
-    EXPECT_EQ(info.chans, c.channels);
-    EXPECT_EQ((info.flags & BASS_SAMPLE_8BITS) != 0, c.eightBit);
-    float rate = 0;
-    ASSERT_TRUE(BASS_ChannelGetAttribute(handle, BASS_ATTRIB_FREQ, &rate));
-    EXPECT_EQ(rate, static_cast<float>(c.rate));
+    const auto decoder = OpenDecoder(CorpusFile(c.file));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->format().channels, static_cast<int>(c.channels));
+    EXPECT_EQ(decoder->format().unsigned8Bit, c.eightBit);
+    EXPECT_EQ(decoder->format().rate, static_cast<int>(c.rate));
 
-    const std::string data = DecodeAll(handle);
+    const std::string data = DecodeAll(*decoder);
     const std::uint32_t frameBytes = c.channels * (c.eightBit ? 1 : 2);
     EXPECT_FALSE(data.empty());
     EXPECT_EQ(data.size() % frameBytes, 0u);
-    EXPECT_EQ(BASS_ChannelGetPosition(handle, BASS_POS_BYTE), data.size());
-    EXPECT_EQ(BASS_ChannelIsActive(handle), BASS_ACTIVE_STOPPED);
-    EXPECT_EQ(BASS_ChannelGetData(handle, std::string(16, '\0').data(), 16), 0u);
-    EXPECT_TRUE(BASS_StreamFree(handle));
+    std::string more(16, '\0');
+    EXPECT_EQ(decoder->Read(more.data(), more.size()), 0) << "the end stays the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,12 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Ogg", "speech.ogg", 22050, 1, false}),
     test::CaseName());
 
-TEST(AudioEngine, PcmSourcesDeliverTheirOwnSamples) {
+TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
     for (const char* name : {"tone44k.wav", "pcm-u8.wav", "tone.aiff", "tone.flac"}) {
-        const HSTREAM handle = OpenDecoding(CorpusFile(name));
-        ASSERT_NE(handle, 0u) << name;
-        const std::string data = DecodeAll(handle);
-        BASS_StreamFree(handle);
+        const auto decoder = OpenDecoder(CorpusFile(name));
+        ASSERT_NE(decoder, nullptr) << name;
+        const std::string data = DecodeAll(*decoder);
         // The 16-bit sources hold the same samples; the 8-bit one its own unsigned bytes.
         const std::string reference =
             name == std::string("pcm-u8.wav")
@@ -103,25 +93,22 @@ TEST(AudioEngine, PcmSourcesDeliverTheirOwnSamples) {
     }
 }
 
-TEST(AudioEngine, LengthIsTheDecodedSizeForPcmSources) {
-    const HSTREAM handle = OpenDecoding(CorpusFile("pcm-24.wav"));
-    ASSERT_NE(handle, 0u);
-    const std::uint64_t length = BASS_ChannelGetLength(handle, BASS_POS_BYTE);
-    EXPECT_EQ(DecodeAll(handle).size(), length);
-    EXPECT_EQ(BASS_ChannelGetPosition(handle, BASS_POS_BYTE), length);
-    BASS_StreamFree(handle);
+TEST(Decoder, LengthIsTheDecodedSizeForPcmSources) {
+    const auto decoder = OpenDecoder(CorpusFile("pcm-24.wav"));
+    ASSERT_NE(decoder, nullptr);
+    const std::int64_t length = decoder->LengthInBytes();
+    EXPECT_EQ(static_cast<std::int64_t>(DecodeAll(*decoder).size()), length);
 }
 
 // Found by fuzzing: libsndfile reports the largest frame count for an Ogg stream whose end it
 // does not know; its length in bytes is then unknown, not an overflow.
-TEST(AudioEngine, UnknownLengthIsReportedAsUnknown) {
-    const HSTREAM handle = OpenDecoding(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
-    ASSERT_NE(handle, 0u);
-    EXPECT_EQ(BASS_ChannelGetLength(handle, BASS_POS_BYTE), BASS_POSITION_ERROR);
-    BASS_StreamFree(handle);
+TEST(Decoder, UnknownLengthIsReportedAsUnknown) {
+    const auto decoder = OpenDecoder(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->LengthInBytes(), Decoder::kUnknownLength);
 }
 
-TEST(AudioEngine, FilesWithoutAudioGiveNoStream) {
+TEST(Decoder, FilesWithoutAudioGiveNoDecoder) {
     test::TempFolder folder;
     std::mt19937 random(20090101);
     std::vector<std::string> files = {
@@ -139,42 +126,18 @@ TEST(AudioEngine, FilesWithoutAudioGiveNoStream) {
         files.push_back(Utf8FromPath(folder.Write("noise" + std::to_string(i) + ".mp3", noise)));
     }
     for (const std::string& file : files) {
-        EXPECT_EQ(OpenDecoding(file), 0u) << file;
-        EXPECT_EQ(BASS_StreamCreateFile(false, file.c_str(), 0, 0, 0), 0u) << file;
+        EXPECT_EQ(OpenDecoder(file), nullptr) << file;
     }
 }
 
-TEST(AudioEngine, HandlesAreNeverGivenOutTwice) {
-    const std::string file = CorpusFile("mono-8k-mpeg25.mp3");
-    const HSTREAM first = OpenDecoding(file);
-    ASSERT_NE(first, 0u);
-    EXPECT_TRUE(BASS_StreamFree(first));
-    const HSTREAM second = OpenDecoding(file);
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(BASS_StreamFree(first)) << "a freed handle is refused";
-    EXPECT_NE(BASS_ChannelIsActive(second), BASS_ACTIVE_STOPPED) << "and the newer stream lives";
-    EXPECT_FALSE(BASS_StreamFree(0));
-    EXPECT_TRUE(BASS_StreamFree(second));
-    BASS_CHANNELINFO info;
-    EXPECT_FALSE(BASS_ChannelGetInfo(second, &info));
-    EXPECT_EQ(BASS_ChannelGetData(second, &info, sizeof info), BASS_DATA_ERROR);
-}
-
-TEST(AudioEngine, ReportsVersionTwoFour) {
-    EXPECT_EQ(BASS_GetVersion() >> 16, 0x0204u);
-}
-
-TEST(AudioEngine, StartsOnTheDefaultOutputOnce) {
-    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr))
-        << "needs a sound server; ./scripts/test starts one";
-    EXPECT_FALSE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
-    const HSTREAM preview =
-        BASS_StreamCreateFile(false, CorpusFile("tone44k.wav").c_str(), 0, 0, 0);
-    ASSERT_NE(preview, 0u);
-    EXPECT_TRUE(BASS_ChannelPlay(preview, true));
-    EXPECT_TRUE(BASS_Free());
-    EXPECT_FALSE(BASS_StreamFree(preview)) << "freeing the engine freed every stream";
-    EXPECT_FALSE(BASS_ChannelPlay(preview, true));
+TEST(Decoder, NameThatIsNotUtf8IsOpenedAsStoredOnDisk) {
+#ifndef _WIN32
+    test::TempFolder folder;
+    const std::string name = "\xc3\xe8\xec\xed.mp3";  // Windows-1251 bytes
+    const fs::path file = folder.path() / PathFromUtf8(name);
+    fs::copy_file(PathFromUtf8(CorpusFile("mono-8k-mpeg25.mp3")), file);
+    EXPECT_NE(OpenDecoder(Utf8FromPath(file)), nullptr);
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <windows.h>
 #endif
 
+#include "core/drives.h"
 #include "temp_folder.h"
 
 namespace stadivox {
@@ -37,6 +39,68 @@ TEST(FolderListing, ListsTheFolderAudioFilesAlphabetically) {
               (Names{"A.WAV", "b.mp3", "c.Mp3", "Ж.wav"}));
     EXPECT_EQ(ListSubfolders(folder.path()), (Names{"folder.mp3", "sub"}));
     EXPECT_TRUE(ListMatchingFiles(folder / "missing", kAudioMask).empty());
+}
+
+TEST(FolderList, ShowsTheWayDownAndThenTheSubfolders) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "music/b");
+    fs::create_directories(folder / "music/A");
+    folder.Write("music/c.mp3", "x");
+    const std::vector<FolderEntry> entries = FolderListEntries(folder / "music");
+    ASSERT_GE(entries.size(), 4u);
+    const FolderEntry& root = entries.front();
+    EXPECT_EQ(root.path, (folder / "music").root_path());
+    EXPECT_EQ(root.name, Utf8FromPath(root.path));
+    EXPECT_EQ(root.depth, 0);
+    const std::size_t chain = entries.size() - 2;
+    const FolderEntry& current = entries[chain - 1];
+    EXPECT_EQ(current.name, "music");
+    EXPECT_EQ(current.path, folder / "music");
+    EXPECT_TRUE(current.inChain);
+    EXPECT_EQ(current.depth, static_cast<int>(chain) - 1);
+    for (std::size_t i = 0; i < chain; ++i) {
+        EXPECT_EQ(entries[i].depth, static_cast<int>(i));
+    }
+    EXPECT_EQ(entries[chain].name, "A");
+    EXPECT_EQ(entries[chain + 1].name, "b");
+    EXPECT_EQ(entries[chain + 1].path, folder / "music/b");
+    EXPECT_FALSE(entries[chain + 1].inChain);
+    EXPECT_EQ(entries[chain + 1].depth, static_cast<int>(chain));
+}
+
+TEST(FolderList, SavedFolderMovesTheListOnlyWhenItIsAnotherAbsoluteFolder) {
+#ifdef _WIN32
+    const std::string absolute = "C:\music";
+#else
+    const std::string absolute = "/music";
+#endif
+    EXPECT_TRUE(SavedFolderMovesList(absolute, "elsewhere"));
+    EXPECT_FALSE(SavedFolderMovesList(absolute, absolute));
+    EXPECT_FALSE(SavedFolderMovesList("", absolute));
+    EXPECT_FALSE(SavedFolderMovesList("Not found DefaultDir", absolute));
+}
+
+TEST(Drives, AFolderBelongsToTheLongestRootItLiesIn) {
+    const std::vector<std::string> roots = {"/", "/media/usb", "/media/usb2", "C:\\"};
+    EXPECT_EQ(DriveOf("/home/me", roots), 0u);
+    EXPECT_EQ(DriveOf("/media/usb", roots), 1u);
+    EXPECT_EQ(DriveOf("/media/usb/songs", roots), 1u);
+    EXPECT_EQ(DriveOf("/media/usb2/songs", roots), 2u);
+    EXPECT_EQ(DriveOf("/media/usb22", roots), 0u) << "a longer name is another folder";
+    EXPECT_EQ(DriveOf("c:\\Games", roots), 3u) << "drive letters without regard to case";
+    EXPECT_EQ(DriveOf("D:\\Games", {"C:\\"}), std::nullopt);
+}
+
+TEST(Drives, TheFileSystemRootIsAlwaysOffered) {
+    const std::vector<std::string> roots = ListDriveRoots();
+    ASSERT_FALSE(roots.empty());
+#ifndef _WIN32
+    EXPECT_EQ(roots.front(), "/");
+    EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+    for (const std::string& root : roots) {
+        EXPECT_FALSE(root.starts_with("/proc") || root.starts_with("/sys")) << root;
+    }
+#endif
 }
 
 #ifdef _WIN32

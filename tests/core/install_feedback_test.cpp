@@ -1,0 +1,77 @@
+#include "core/install_feedback.h"
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+
+namespace stadivox {
+namespace {
+
+// What the user sees after each outcome of an installation, and whether the dialog closes.
+struct FeedbackCase {
+    const char* name;
+    InstallResult result;
+    std::optional<TextKey> key;  // none: no box, or the system's text below
+    MessageIcon icon;
+    bool closes;
+};
+
+void PrintTo(const FeedbackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FeedbackTest : public testing::TestWithParam<FeedbackCase> {};
+
+TEST_P(FeedbackTest, EachOutcomeHasItsMessageAndItsEnd) {
+    const FeedbackCase& c = GetParam();
+    LanguageTexts texts;
+    texts[TextKey::ErrorCopy] = "copy text";
+    const InstallFeedback feedback = FeedbackFor(c.result, texts);
+    EXPECT_EQ(feedback.closesDialog, c.closes);
+    if (c.key) {
+        EXPECT_EQ(feedback.message, TextMessage(texts, *c.key, c.icon));
+    } else {
+        EXPECT_EQ(feedback.message, std::nullopt);
+    }
+}
+
+InstallResult Failed(InstallError error) {
+    return std::unexpected(InstallFailure{error, "detail"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FeedbackTest,
+    testing::Values(
+        FeedbackCase{"Installed", InstalledChant{"/g/data/sounds/fm_pl_1.wav", true}, std::nullopt,
+                     MessageIcon::Information, true},
+        FeedbackCase{"NothingToInstall", InstalledChant{}, std::nullopt, MessageIcon::Information,
+                     true},
+        FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IDNIL, MessageIcon::Information,
+                     false},
+        FeedbackCase{"NoList", Failed(InstallError::NoMatchSoundsList), TextKey::ErrorFile,
+                     MessageIcon::Information, true},
+        FeedbackCase{"CopyFailed", Failed(InstallError::CopyFailed), TextKey::ErrorCopy,
+                     MessageIcon::Error, false},
+        FeedbackCase{"DecodingFailed", Failed(InstallError::DecodingFailed), TextKey::ErrorToWaw,
+                     MessageIcon::Error, false}),
+    test::CaseName());
+
+TEST(Feedback, ListUpdateFailureShowsTheSystemsMessageUnderTheProgramsTitle) {
+    const InstallFeedback feedback = FeedbackFor(
+        std::unexpected(InstallFailure{InstallError::ListUpdateFailed, "Permission denied: x"}),
+        LanguageTexts());
+    EXPECT_FALSE(feedback.closesDialog);
+    EXPECT_EQ(feedback.message, (Message{std::nullopt, "Permission denied: x", MessageIcon::Error,
+                                         MessageModality::TaskModal, "Stadivox"}));
+}
+
+TEST(Feedback, GameFolderThatCannotTakeChants) {
+    const LanguageTexts texts;
+    EXPECT_EQ(MessageFor(SoundsFolderError::NoGameFolder, texts),
+              TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning));
+    EXPECT_EQ(MessageFor(SoundsFolderError::CannotCreate, texts),
+              TextMessage(texts, TextKey::ErrorCreateDir, MessageIcon::Error));
+}
+
+}  // namespace
+}  // namespace stadivox

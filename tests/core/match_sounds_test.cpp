@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "game_folder.h"
+#include "game_fixture.h"
 #include "unprivileged.h"
 
 namespace stadivox {
 namespace {
 
-using test::GameFolder;
+using test::GameFixture;
 
 constexpr char kLine[] = R"(SOUND_PLAYER_CHANT, "FM_pl_7", 0, 1, 2, 0)";
 
@@ -29,11 +29,11 @@ void PrintTo(const RegistrationCase& c, std::ostream* out) {
 class RegistrationTest : public testing::TestWithParam<RegistrationCase> {};
 
 TEST_P(RegistrationTest, AppendsOnlyAMissingLine) {
-    GameFolder game(GetParam().before);
-    AddMatchSound(kLine, game.Context());
+    GameFixture game(GetParam().before);
+    const auto added = RegisterChantLine(game.Game(), kLine);
+    ASSERT_TRUE(added.has_value());
     EXPECT_EQ(game.ListBytes(), GetParam().after);
-    EXPECT_TRUE(game.messages.shown.empty());
-    EXPECT_EQ(game.dialog.closeCount, 0);
+    EXPECT_EQ(*added, GetParam().before != GetParam().after);
 }
 
 const std::string L = kLine;
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST(Registration, SecondCallWritesNothing) {
-    GameFolder game;
-    AddMatchSound(kLine, game.Context());
+    GameFixture game;
+    EXPECT_EQ(RegisterChantLine(game.Game(), kLine), true);
     const std::string once = game.ListBytes();
-    AddMatchSound(kLine, game.Context());
+    EXPECT_EQ(RegisterChantLine(game.Game(), kLine), false);
     EXPECT_EQ(game.ListBytes(), once);
     EXPECT_EQ(once, std::string(test::kRealisticList) + "\r\n" + L + "\r\n");
 }
@@ -88,62 +88,54 @@ TEST(Registration, HugeListIsSearchedToItsEnd) {
     while (list.size() < 100'000'000) {
         list += filler;
     }
-    GameFolder game(list + L + "\r\n");
-    AddMatchSound(kLine, game.Context());
+    GameFixture game(list + L + "\r\n");
+    EXPECT_EQ(RegisterChantLine(game.Game(), kLine), false);
     EXPECT_EQ(fs::file_size(game.List()), list.size() + L.size() + 2);
     const std::string teamLine = R"(SOUND_TEAM_CHANT, "FM_tm_7", 0, 1, 2, 0)";
-    AddMatchSound(teamLine, game.Context());
+    EXPECT_EQ(RegisterChantLine(game.Game(), teamLine), true);
     EXPECT_EQ(fs::file_size(game.List()), list.size() + L.size() + 2 + teamLine.size() + 2);
 }
 
-TEST(Registration, MissingListIsReportedAndClosesTheDialog) {
-    GameFolder game;
+bool ReportsMissingList(const std::expected<bool, RegistrationFailure>& result) {
+    return !result && result.error().reason == RegistrationFailure::Reason::MissingList;
+}
+
+TEST(Registration, MissingListIsReportedAndNothingIsMade) {
+    GameFixture game;
     fs::remove(game.List());
     fs::create_directory(game.List());  // a folder of that name is no list
-    for (const std::string& folder :
-         {game.mainWindow.gameFolderText, Utf8FromPath(game.root / "elsewhere")}) {
-        game.mainWindow.gameFolderText = folder;
-        game.dialog.closeCount = 0;
-        game.messages.shown.clear();
-        AddMatchSound(kLine, game.Context());
-        ASSERT_EQ(game.messages.shown.size(), 1u);
-        EXPECT_EQ(game.messages.shown[0].key, TextKey::ErrorFile);
-        EXPECT_EQ(game.messages.shown[0].icon, MessageIcon::Information);
-        EXPECT_EQ(game.messages.shown[0].modality, MessageModality::TaskModal);
-        EXPECT_EQ(game.dialog.closeCount, 1);
-    }
+    EXPECT_TRUE(ReportsMissingList(RegisterChantLine(game.Game(), kLine)));
+    const GameFolder elsewhere(Utf8FromPath(game.root / "elsewhere"));
+    EXPECT_TRUE(ReportsMissingList(RegisterChantLine(elsewhere, kLine)));
     EXPECT_TRUE(fs::is_directory(game.List()));
     EXPECT_FALSE(fs::exists(game.root / "elsewhere"));
 }
 
 TEST(Registration, PathBeyondThePlatformLimitCountsAsMissing) {
-    GameFolder game;
-    game.mainWindow.gameFolderText += std::string(kMaxPathLength, 'a');
-    AddMatchSound(kLine, game.Context());
-    ASSERT_EQ(game.messages.shown.size(), 1u);
-    EXPECT_EQ(game.messages.shown[0].key, TextKey::ErrorFile);
-    EXPECT_EQ(game.dialog.closeCount, 1);
+    GameFixture game;
+    const GameFolder tooLong(game.Game().text() + std::string(kMaxPathLength, 'a'));
+    EXPECT_TRUE(ReportsMissingList(RegisterChantLine(tooLong, kLine)));
 }
 
 #ifndef _WIN32
-TEST(Registration, ListWithoutRightsRaisesTheSystemsErrorAndStaysUnchanged) {
+TEST(Registration, ListWithoutRightsGivesTheSystemsErrorAndStaysUnchanged) {
     for (const auto rights : {fs::perms::none, fs::perms::owner_read | fs::perms::group_read |
                                                    fs::perms::others_read}) {
-        GameFolder game;
+        GameFixture game;
         fs::permissions(game.List(), rights);
-        try {
+        std::expected<bool, RegistrationFailure> result;
+        {
             test::ActAsUnprivilegedUser nobody;
-            AddMatchSound(kLine, game.Context());
-            ADD_FAILURE() << "registered into a list without rights";
-        } catch (const FileSystemError& error) {
-            EXPECT_EQ(error.code(), std::errc::permission_denied);
-            EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos);
+            result = RegisterChantLine(game.Game(), kLine);
         }
+        ASSERT_FALSE(result.has_value()) << "registered into a list without rights";
+        EXPECT_EQ(result.error().reason, RegistrationFailure::Reason::FileSystem);
+        EXPECT_NE(result.error().message.find("Permission denied"), std::string::npos);
+        EXPECT_NE(result.error().message.find("match_sounds.cfg"), std::string::npos);
         fs::permissions(game.List(), fs::perms::owner_read);
         EXPECT_EQ(game.ListBytes(), test::kRealisticList);
     }
 }
-
 #endif
 
 }  // namespace

@@ -35,5 +35,18 @@ TEST(TextEncoding, EveryWindows1251ByteSurvivesARoundTrip) {
     EXPECT_EQ(Utf8ToCp1251("日本"), std::nullopt);
 }
 
+TEST(TextEncoding, NamesAreShownAsUtf8OrElseAsWindows1251) {
+    EXPECT_EQ(DisplayName("Гимн.mp3"), "Гимн.mp3");
+    EXPECT_EQ(DisplayName("\xc3\xe8\xec\xed.mp3"), "Гимн.mp3");
+    EXPECT_EQ(DisplayName(""), "");
+}
+
+TEST(TextEncoding, CaseIsIgnoredForAsciiLettersOnly) {
+    EXPECT_TRUE(EqualsIgnoringAsciiCase("Settings", "SETTINGS"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("Settings", "Setting"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("Ж", "ж"));
+    EXPECT_EQ(AsciiLower("FM_PL_Ж"), "fm_pl_Ж");
+}
+
 }  // namespace
 }  // namespace stadivox

@@ -1,0 +1,120 @@
+#include "core/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "case_name.h"
+#include "temp_folder.h"
+#include "unprivileged.h"
+
+namespace stadivox {
+namespace {
+
+// A machine whose registry knows the game at one folder, or not at all.
+class OneKeyRegistry final : public GameRegistry {
+public:
+    explicit OneKeyRegistry(std::optional<std::string> path) : path_(std::move(path)) {}
+    std::optional<Key> Open(std::string_view key) const override {
+        if (!path_ || key != kFullGameKey) {
+            return std::nullopt;
+        }
+        return Key{path_};
+    }
+    std::string Fallback() const override { return "fallback"; }
+
+private:
+    std::optional<std::string> path_;
+};
+
+struct StartUpCase {
+    const char* name;
+    std::optional<std::string> settings;  // the file's body; none: no file
+    std::optional<std::string> registryPath;
+    std::string gameFolder;
+    bool english;
+    bool russian;
+    bool russianTexts;
+};
+
+void PrintTo(const StartUpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartUpTest : public testing::TestWithParam<StartUpCase> {};
+
+TEST_P(StartUpTest, SettingsFirstThenTheRegistryThenTheLanguage) {
+    const StartUpCase& c = GetParam();
+    test::TempFolder program;
+    if (c.settings) {
+        program.Write("settings.ini", "[Settings]\r\n" + *c.settings);
+    }
+    const StartUpState state = ReadStartUpState(program.path(), OneKeyRegistry(c.registryPath));
+    EXPECT_EQ(state.gameFolder, c.gameFolder);
+    EXPECT_EQ(state.english, c.english);
+    EXPECT_EQ(state.russian, c.russian);
+    EXPECT_EQ(state.UsesRussianTexts(), c.russianTexts);
+    EXPECT_EQ(state.savedFolder.has_value(), c.settings.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpTest,
+    testing::Values(
+        StartUpCase{"NoFileAsksTheRegistry", std::nullopt, "C:\\FM", "C:\\FM", true, false, false},
+        StartUpCase{"NoFileNoKeyFallsBack", std::nullopt, std::nullopt, "fallback", true, false,
+                    false},
+        StartUpCase{"SavedFolderWins", "FMPath=/games/fm\r\n", "C:\\FM", "/games/fm", true, false,
+                    false},
+        StartUpCase{"EmptySavedFolderAsksTheRegistry", "FMPath=\r\n", "C:\\FM", "C:\\FM", true,
+                    false, false},
+        // A file without the key gives the key's missing-value text, which is no empty text.
+        StartUpCase{"MissingKeyKeepsItsText", "English=1\r\n", "C:\\FM", "Not found FM Patch", true,
+                    false, false},
+        StartUpCase{"Russian", "English=0\r\nRussian=1\r\n", std::nullopt, "Not found FM Patch",
+                    false, true, true},
+        StartUpCase{"NeitherLanguageGivesRussianTexts", "English=0\r\nRussian=0\r\n", std::nullopt,
+                    "Not found FM Patch", false, false, true}),
+    test::CaseName());
+
+TEST(EndState, IsSavedAndReadBack) {
+    test::TempFolder program;
+    Settings end;
+    end.defaultDir = "/music";
+    end.fmPath = "/games/Игры";
+    end.playSample = false;
+    EXPECT_EQ(SaveEndState(program.path(), end), std::nullopt);
+    const StartUpState state = ReadStartUpState(program.path(), OneKeyRegistry(std::nullopt));
+    EXPECT_EQ(state.savedFolder, "/music");
+    EXPECT_EQ(state.gameFolder, "/games/Игры");
+    EXPECT_FALSE(state.playOnClick);
+}
+
+#ifndef _WIN32
+TEST(EndState, UnwritableFileGivesTheBoxUnderTheProgramsTitle) {
+    test::TempFolder program;
+    fs::permissions(program.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    std::optional<Message> failure;
+    {
+        test::ActAsUnprivilegedUser nobody;
+        failure = SaveEndState(program.path(), Settings{});
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, (Message{std::nullopt,
+                                 "Unable to write to " + Utf8FromPath(program / "settings.ini") + ".",
+                                 MessageIcon::Error, MessageModality::TaskModal, "Stadivox"}));
+}
+#endif
+
+TEST(StartUp, NoSoundOutputShowsTheBuiltInTextApplicationModal) {
+    const Message message = NoSoundOutputMessage();
+    EXPECT_EQ(message.key, TextKey::ErrorSound);
+    EXPECT_EQ(message.text, "Не удалось инициализировать подсистему звука");
+    EXPECT_EQ(message.icon, MessageIcon::Error);
+    EXPECT_EQ(message.modality, MessageModality::ApplicationModal);
+    EXPECT_TRUE(message.caption.empty());
+}
+
+}  // namespace
+}  // namespace stadivox

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/message.h"
+
+namespace stadivox::test {
+
+// Records every message box instead of showing it: a real box would wait for a click.
+class MessageRecorder final : public MessageService {
+public:
+    void Show(const Message& message) override { shown.push_back(message); }
+
+    // Exactly one box was shown: the current text of `key`, task-modal, the system's title.
+    void ExpectOnly(TextKey key, MessageIcon icon, const LanguageTexts& texts) const {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], TextMessage(texts, key, icon));
+    }
+
+    std::vector<Message> shown;
+};
+
+}  // namespace stadivox::test
