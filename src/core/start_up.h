@@ -21,8 +21,9 @@ struct StartUpState {
     bool english = true;
     bool russian = false;
 
-    // The Russian texts are loaded whenever English is not chosen, even with neither switch on.
-    bool UsesRussianTexts() const { return !english; }
+    // The language switches are one group: with both set, Russian (set last) stays checked. The
+    // Russian texts are loaded whenever English does not stay checked, even with neither on.
+    bool UsesRussianTexts() const { return russian || !english; }
 };
 
 fs::path SettingsFile(const fs::path& programFolder);

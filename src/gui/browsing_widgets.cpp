@@ -80,10 +80,7 @@ QFont WindowFont() {
 
 DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= roots_.size()) {
-            return;
-        }
-        emit driveChosen(roots_[static_cast<std::size_t>(index)]);
+        emit driveChosen(itemData(index).toByteArray().toStdString());
         // A drive that could not be entered: show the folder list's drive again.
         ShowDriveOf(shownFolder_);
     });
@@ -92,16 +89,19 @@ DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent) {
 void DriveCombo::Refresh() {
     const QSignalBlocker blocker(this);
     clear();
-    roots_ = ListDriveRoots();
-    for (const std::string& root : roots_) {
-        addItem(Icons().icon(QFileIconProvider::Drive), Shown(root));
+    for (const std::string& root : ListDriveRoots()) {
+        addItem(Icons().icon(QFileIconProvider::Drive), Shown(root), Stored(root));
     }
     ShowDriveOf(shownFolder_);
 }
 
 void DriveCombo::ShowDriveOf(const std::string& folder) {
     shownFolder_ = folder;
-    const auto drive = DriveOf(folder, roots_);
+    std::vector<std::string> roots;
+    for (int i = 0; i < count(); ++i) {
+        roots.push_back(itemData(i).toByteArray().toStdString());
+    }
+    const auto drive = DriveOf(folder, roots);
     const QSignalBlocker blocker(this);
     setCurrentIndex(drive ? static_cast<int>(*drive) : -1);
 }

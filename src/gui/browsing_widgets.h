@@ -35,7 +35,6 @@ signals:
     void driveChosen(const std::string& root);
 
 private:
-    std::vector<std::string> roots_;
     std::string shownFolder_;
 };
 

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false},
         StartUpCase{"Russian", "English=0\r\nRussian=1\r\n", std::nullopt, "Not found FM Patch",
                     false, true, true},
+        StartUpCase{"BothLanguagesGiveRussianTexts", "English=1\r\nRussian=1\r\n", std::nullopt,
+                    "Not found FM Patch", true, true, true},
         StartUpCase{"NeitherLanguageGivesRussianTexts", "English=0\r\nRussian=0\r\n", std::nullopt,
                     "Not found FM Patch", false, false, true}),
     test::CaseName());

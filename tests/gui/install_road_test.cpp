@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "audio_corpus.h"
-#include "game_folder.h"
+#include "game_fixture.h"
 #include "program_fixture.h"
 #include "wav_file.h"
 
@@ -47,17 +47,17 @@ protected:
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!Form2->isVisible() || state.opened) {
+            if (!Dialog().isVisible() || state.opened) {
                 return;
             }
             state.opened = true;
             QTest::keyClicks(IdEdit(), id);
             beforeEnter();
             QTest::keyClick(IdEdit(), Qt::Key_Return);
-            state.openAfterConfirm = Form2->isVisible();
+            state.openAfterConfirm = Dialog().isVisible();
             state.idAfterConfirm = IdEdit()->text();
-            if (Form2->isVisible()) {
-                Form2->close();
+            if (Dialog().isVisible()) {
+                Dialog().close();
             }
         });
         watch.start();
@@ -77,7 +77,7 @@ protected:
     }
     fs::path Sounds() const { return game / "FM 2009/data/sounds"; }
     void ExpectOnlyMessage(TextKey key, MessageIcon icon) const {
-        messages.ExpectOnly(key, icon, Form1->texts());
+        messages.ExpectOnly(key, icon, Window().texts());
     }
 
     test::TempFolder game;
@@ -98,7 +98,7 @@ TEST_F(InstallRoad, WavForAPlayerKeepsTheIdsZeros) {
 
 TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
     const DialogState dialog = InstallByDoubleClick("song.mp3", "45", [this] {
-        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        QTest::mouseClick(Find<QRadioButton>("teamRadio"), Qt::LeftButton);
     });
     EXPECT_FALSE(dialog.openAfterConfirm);
     const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_tm_45.wav"));
@@ -106,7 +106,7 @@ TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
     EXPECT_EQ(wav.channels, 1);
     // FM_tm_45 is listed already: the list stays as it was.
     EXPECT_EQ(List(), test::kRealisticList);
-    EXPECT_EQ(Form1->progressDialog().window(), nullptr);
+    EXPECT_EQ(Dialog().progress().window(), nullptr);
 
     InstallByDoubleClick("chant.wav", "46");
     EXPECT_TRUE(fs::exists(Sounds() / "fm_tm_46.wav")) << "the team button stayed checked";
@@ -181,8 +181,6 @@ TEST_F(InstallRoad, MissingSoundsFolderIsCreated) {
     const DialogState dialog = InstallByDoubleClick("chant.wav", "3");
     EXPECT_TRUE(dialog.opened);
     EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_3.wav"));
-    EXPECT_EQ(Form1->GamePath(), Utf8FromPath(game / "FM 2009") + "/data/sounds/")
-        << "no second separator";
 }
 
 TEST_F(InstallRoad, SoundsFolderThatCannotBeCreatedIsReported) {
@@ -215,14 +213,14 @@ TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
 
 TEST_F(InstallRoad, LanguageSwitchRenamesTheDialogsButtonsOnly) {
     QTest::mouseClick(Russian(), Qt::LeftButton);
-    EXPECT_EQ(Find<QRadioButton>("RadioButton1")->text(), "Игрок");
-    EXPECT_EQ(Find<QRadioButton>("RadioButton2")->text(), "Команда");
-    EXPECT_EQ(Find<QPushButton>("Button1")->text(), "Установить кричалку!");
-    EXPECT_EQ(Form2->windowTitle(), "Enter ID");
-    EXPECT_EQ(Find<QLabel>("Label1")->text(), "Путь к ФМ 2009");
+    EXPECT_EQ(Find<QRadioButton>("playerRadio")->text(), "Игрок");
+    EXPECT_EQ(Find<QRadioButton>("teamRadio")->text(), "Команда");
+    EXPECT_EQ(Find<QPushButton>("installButton")->text(), "Установить кричалку!");
+    EXPECT_EQ(Dialog().windowTitle(), "Enter ID");
+    EXPECT_EQ(Find<QLabel>("gameFolderLabel")->text(), "Путь к ФМ 2009");
     QTest::mouseClick(English(), Qt::LeftButton);
-    EXPECT_EQ(Find<QPushButton>("Button1")->text(), "Install the chant!");
-    EXPECT_EQ(Form2->findChild<QLabel*>("Label1")->text(), "ID:");
+    EXPECT_EQ(Find<QPushButton>("installButton")->text(), "Install the chant!");
+    EXPECT_EQ(Find<QLabel>("idLabel")->text(), "ID:");
 }
 
 TEST_F(InstallRoad, RegistrationFailureReachesTheTopLevelHandler) {

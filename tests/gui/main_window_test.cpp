@@ -12,14 +12,14 @@
 namespace stadivox {
 namespace {
 
-using MainWindow = test::ProgramFixture;
+using MainWindowTest = test::ProgramFixture;
 
 std::string WineKey(const std::string& name, const std::string& path) {
     return "[Software\\\\Wow6432Node\\\\Sports Interactive Ltd\\\\Installs\\\\" + name +
            "] 1797322413\n\"Path\"=\"" + path + "\"\n\n";
 }
 
-TEST_F(MainWindow, StartsWithItsDesignedStatesWithoutSettings) {
+TEST_F(MainWindowTest, StartsWithItsDesignedStatesWithoutSettings) {
     fs::create_directories(prefix.path() / "drive_c/FM");
     fs::create_directories(prefix.path() / "dosdevices");
     fs::create_directory_symlink("../drive_c", prefix.path() / "dosdevices/c:");
@@ -33,9 +33,9 @@ TEST_F(MainWindow, StartsWithItsDesignedStatesWithoutSettings) {
     EXPECT_EQ(GameFolderEdit()->text().toStdString(),
               Utf8FromPath(fs::canonical(prefix.path() / "drive_c")) + "/FM");
     EXPECT_EQ(PathLabel(), "Path to FM 2009");
-    EXPECT_EQ(Form1->windowTitle(), TForm1::kCaption);
-    EXPECT_EQ(Form1->pos(), QPoint(TForm1::kLeft, TForm1::kTop));
-    EXPECT_EQ(Form1->size(), QSize(656, 522));
+    EXPECT_EQ(Window().windowTitle(), MainWindow::kCaption);
+    EXPECT_EQ(Window().pos(), QPoint(223, 117));
+    EXPECT_EQ(Window().size(), QSize(656, 522));
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Path to FM 2009"}),
     test::CaseName());
 
-TEST_F(MainWindow, GameFolderComesFromSettingsBeforeTheRegistry) {
+TEST_F(MainWindowTest, GameFolderComesFromSettingsBeforeTheRegistry) {
     prefix.Write("system.reg", WineKey("FM2009 Demo", "Z:\\\\games\\\\fm"));
     WriteSettings("PlaySample=1\r\n");
     Start();
@@ -99,12 +99,12 @@ TEST_F(MainWindow, GameFolderComesFromSettingsBeforeTheRegistry) {
     EXPECT_EQ(GameFolderEdit()->text(), "/games/Игры FM");
 }
 
-TEST_F(MainWindow, SavedFolderFollowsTheRulesForAFolder) {
+TEST_F(MainWindowTest, SavedFolderFollowsTheRulesForAFolder) {
     const fs::path music = program / "Музыка";
     fs::create_directories(music);
     WriteSettings("DefaultDir=" + Utf8FromPath(music) + "\r\n");
     Start();
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music));
     EXPECT_EQ(Utf8FromPath(fs::current_path()), Utf8FromPath(music));
     Stop();
 
@@ -122,7 +122,7 @@ TEST_F(MainWindow, SavedFolderFollowsTheRulesForAFolder) {
               std::string::npos);
 }
 
-TEST_F(MainWindow, SettingsRoundTrip) {
+TEST_F(MainWindowTest, SettingsRoundTrip) {
     Start();
     Folders()->MoveTo(program.path());
     GameFolderEdit()->setText("/games/fm 2009");
@@ -130,14 +130,14 @@ TEST_F(MainWindow, SettingsRoundTrip) {
     QTest::mouseClick(Russian(), Qt::LeftButton);
     Stop();
     Start();
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(program.path()));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(program.path()));
     EXPECT_EQ(GameFolderEdit()->text(), "/games/fm 2009");
     EXPECT_FALSE(PlayCheck()->isChecked());
     EXPECT_TRUE(Russian()->isChecked());
     EXPECT_EQ(PathLabel(), "Путь к ФМ 2009");
 }
 
-TEST_F(MainWindow, UnwritableProgramFolderIsReportedAtTheEnd) {
+TEST_F(MainWindowTest, UnwritableProgramFolderIsReportedAtTheEnd) {
     Start();
     fs::permissions(program.path(),
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
@@ -151,10 +151,9 @@ TEST_F(MainWindow, UnwritableProgramFolderIsReportedAtTheEnd) {
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].caption, "Stadivox");
     EXPECT_FALSE(fs::exists(program / "settings.ini"));
-    audio::BASS_Free();  // the failed shutdown left the engine to the process's end
 }
 
-TEST_F(MainWindow, FileListShowsTheFolderAudioFilesOnly) {
+TEST_F(MainWindowTest, FileListShowsTheFolderAudioFilesOnly) {
     test::TempFolder music;
     for (const char* name : {"b.mp3", "A.WAV", "c.Mp3", ".hidden.wav", "notes.txt", "mp3",
                              "sub/d.mp3", ".git/e.mp3"}) {
@@ -165,7 +164,7 @@ TEST_F(MainWindow, FileListShowsTheFolderAudioFilesOnly) {
     Folders()->MoveTo(music.path());
     EXPECT_EQ(FileNames(), (QStringList{".hidden.wav", "A.WAV", "b.mp3", "c.Mp3"}));
     EXPECT_TRUE(Files()->selectedItems().isEmpty());
-    EXPECT_EQ(Form1->SelectedFilePath(), "");
+    EXPECT_EQ(Files()->SelectedFilePath(), "");
 
     QStringList folders;
     for (int i = 0; i < Folders()->count(); ++i) {
@@ -176,10 +175,10 @@ TEST_F(MainWindow, FileListShowsTheFolderAudioFilesOnly) {
     EXPECT_FALSE(folders.contains(".git")) << "hidden folders are not listed";
 
     Files()->setCurrentRow(1);
-    EXPECT_EQ(Form1->SelectedFilePath(), Utf8FromPath(music / "A.WAV")) << "the name's own case";
+    EXPECT_EQ(Files()->SelectedFilePath(), Utf8FromPath(music / "A.WAV")) << "the name's own case";
 }
 
-TEST_F(MainWindow, MovingThroughTheFolderList) {
+TEST_F(MainWindowTest, MovingThroughTheFolderList) {
     test::TempFolder music;
     music.Write("sub/inner.mp3", "x");
     fs::create_directories(music / "locked");
@@ -187,7 +186,7 @@ TEST_F(MainWindow, MovingThroughTheFolderList) {
     fs::permissions(music / "locked", fs::perms::owner_all);
     Start();
     Folders()->MoveTo(music.path());
-    QSignalSpy moves(Folders(), &DirectoryListBox::folderChanged);
+    QSignalSpy moves(Folders(), &FolderList::folderChanged);
 
     const auto rowOf = [&](const QString& name) {
         for (int i = 0; i < Folders()->count(); ++i) {
@@ -204,40 +203,40 @@ TEST_F(MainWindow, MovingThroughTheFolderList) {
                           Folders()->visualItemRect(Folders()->item(rowOf("locked"))).center());
     }
     EXPECT_EQ(moves.count(), 0);
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music.path()));
 
     QTest::mouseClick(Folders()->viewport(), Qt::LeftButton, {},
                       Folders()->visualItemRect(Folders()->item(rowOf("sub"))).center());
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music / "sub"));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music / "sub"));
     EXPECT_EQ(FileNames(), QStringList{"inner.mp3"});
     EXPECT_EQ(Utf8FromPath(fs::current_path()), Utf8FromPath(music / "sub"));
 
     // The arrow key up moves to the parent entry at once.
     Folders()->setFocus();
     QTest::keyClick(Folders(), Qt::Key_Up);
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music.path()));
     EXPECT_EQ(moves.count(), 2);
 }
 
-TEST_F(MainWindow, DriveThatCannotBeEnteredChangesNothing) {
+TEST_F(MainWindowTest, DriveThatCannotBeEnteredChangesNothing) {
     test::TempFolder music;
     music.Write("a.mp3", "x");
     Start();
     Folders()->MoveTo(music.path());
-    auto* drives = Find<DriveCombo>("JvDriveCombo1");
+    auto* drives = Find<DriveCombo>("driveCombo");
     const QString shownDrive = drives->currentText();
     // A drive with no medium in it, as a CD-ROM drive without a disc.
     drives->addItem(QStringLiteral("/media/empty-cdrom"), QStringLiteral("/media/empty-cdrom"));
     emit drives->activated(drives->count() - 1);
-    EXPECT_EQ(Folders()->currentFolder().toStdString(), Utf8FromPath(music.path()));
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music.path()));
     EXPECT_EQ(FileNames(), QStringList{"a.mp3"});
     EXPECT_EQ(drives->currentText(), shownDrive);
 
-    emit drives->activated(drives->findData(QStringLiteral("/")));
+    emit drives->activated(drives->findData(QByteArray("/")));
     EXPECT_EQ(Folders()->currentFolder(), "/");
 }
 
-TEST_F(MainWindow, BrowseButtonSetsTheGameFolder) {
+TEST_F(MainWindowTest, BrowseButtonSetsTheGameFolder) {
     WriteSettings("FMPath=" + Utf8FromPath(program.path()) + "\r\n");
     Start();
     folderDialog.answers = {std::nullopt, QString("/games/FM 2009"), std::nullopt};
@@ -253,7 +252,7 @@ TEST_F(MainWindow, BrowseButtonSetsTheGameFolder) {
     EXPECT_EQ(folderDialog.starts[2], "/") << "a folder that does not exist starts at the root";
 }
 
-TEST_F(MainWindow, LanguageButtonsLoadOnlyOnARealChange) {
+TEST_F(MainWindowTest, LanguageButtonsLoadOnlyOnARealChange) {
     Start();
     program.Write("english.lng", "[Lang]\r\nPathFM=Changed\r\n");
     QTest::mouseClick(English(), Qt::LeftButton);
@@ -266,11 +265,11 @@ TEST_F(MainWindow, LanguageButtonsLoadOnlyOnARealChange) {
     EXPECT_EQ(PlayCheck()->text(), "Проигрывать сэмплы") << "a missing key takes the default";
 }
 
-TEST_F(MainWindow, CreditIsEmptyWhenFirstShown) {
+TEST_F(MainWindowTest, CreditIsEmptyWhenFirstShown) {
     Start();
-    EXPECT_TRUE(Find<TypingLabel>("lblable1")->text().isEmpty() ||
-                Find<TypingLabel>("lblable1")->text().size() <= 2);
-    EXPECT_TRUE(Find<TypingLabel>("lblable1")->IsRunning());
+    EXPECT_TRUE(Find<TypingLabel>("creditLabel")->text().isEmpty() ||
+                Find<TypingLabel>("creditLabel")->text().size() <= 2);
+    EXPECT_TRUE(Find<TypingLabel>("creditLabel")->IsRunning());
 }
 
 // Records every text the label shows.

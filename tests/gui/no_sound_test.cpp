@@ -1,5 +1,5 @@
 // Start-up on a machine where no sound output answers (this test runs with PULSE_SERVER
-// pointing nowhere): the built-in error text, and the window is never shown.
+// pointing nowhere): the built-in error text, and the program ends before any window.
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
@@ -14,11 +14,10 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     WinePrefixRegistry registry(prefix.path());
     test::AnsweringFolderDialog folders;
     program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
-    {
-        TForm1 form(MainWindowEnvironment{program.path(), &registry, &messages, &folders, {}});
-        EXPECT_TRUE(form.StartUpFailed());
-        EXPECT_FALSE(form.isVisible());
-    }
+    const auto started = Program::Start(ProgramEnvironment{
+        program.path(), &registry, &messages, &folders, {},
+        [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); }});
+    EXPECT_EQ(started, nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].key, TextKey::ErrorSound);
     EXPECT_EQ(messages.shown[0].text, "Не удалось инициализировать подсистему звука");

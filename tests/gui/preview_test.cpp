@@ -79,21 +79,43 @@ TEST_F(Preview, ClickPlaysAndUncheckingStops) {
 }
 
 TEST_F(Preview, AnotherFileReplacesThePlayingOne) {
-    Click("tone.wav");
-    const audio::HSTREAM first = Form1->playChannel();
     Click("speech.mp3");
-    EXPECT_NE(Form1->playChannel(), first);
-    EXPECT_FALSE(audio::BASS_StreamFree(first)) << "the first stream was freed";
-    EXPECT_GT(RecordPeak(), kAudible);
+    Click("tone.wav");
+    EXPECT_TRUE(running->player().IsPlaying());
+    // The speech is gone: what plays now is the tone's steady loudness.
+    EXPECT_GT(RecordPeak(4410), kAudible);
 }
 
 TEST_F(Preview, FileThatCannotBeDecodedStaysSilent) {
     Click("tone.wav");
     Click("broken.mp3");
-    EXPECT_EQ(Form1->playChannel(), 0u);
+    EXPECT_FALSE(running->player().IsPlaying());
     QTest::qWait(300);
     EXPECT_LT(RecordPeak(), kSilence);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The player on its own, on the same output: stopping ends the sound, and a player that ends
+// while it plays stops first.
+TEST(PreviewPlayer, PlaysStopsAndEndsCleanly) {
+    auto output = audio::QtAudioOutput::OpenDefault();
+    ASSERT_NE(output, nullptr) << "needs a sound server; ./scripts/test starts one";
+    {
+        audio::PreviewPlayer player(std::move(output));
+        EXPECT_FALSE(player.IsPlaying());
+        ASSERT_TRUE(player.Play(test::CorpusFile("tone44k.wav")));
+        QTest::qWait(100);
+        EXPECT_TRUE(player.IsPlaying());
+        EXPECT_GT(RecordPeak(4410), kAudible);
+        player.Stop();
+        EXPECT_FALSE(player.IsPlaying());
+        QTest::qWait(300);
+        EXPECT_LT(RecordPeak(), kSilence);
+        EXPECT_FALSE(player.Play(test::CorpusFile("missing.mp3")));
+        ASSERT_TRUE(player.Play(test::CorpusFile("tone44k.wav")));
+    }
+    QTest::qWait(300);
+    EXPECT_LT(RecordPeak(), kSilence) << "the player's end stopped its sound";
 }
 
 }  // namespace

@@ -14,13 +14,12 @@
 #include <memory>
 #include <optional>
 
-#include "gui/main_window.h"
-#include "gui/chant_id_dialog.h"
-#include "fake_views.h"
-#include "qt_print.h"
-#include "stadivox_application.h"
-#include "temp_folder.h"
+#include "audio/qt_audio_output.h"
 #include "core/wine_registry.h"
+#include "gui/program.h"
+#include "message_recorder.h"
+#include "qt_print.h"
+#include "temp_folder.h"
 
 namespace stadivox::test {
 
@@ -51,32 +50,33 @@ protected:
         }
         std::error_code ignored;
         startFolder_ = fs::current_path(ignored);
-        static_cast<StadivoxApplication*>(QCoreApplication::instance())
-            ->SetErrorMessages(&messages);
     }
     ~ProgramFixture() override {
         Stop();
-        static_cast<StadivoxApplication*>(QCoreApplication::instance())->SetErrorMessages(nullptr);
         std::error_code ignored;
         fs::current_path(startFolder_, ignored);
     }
 
     void Start() {
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
-        Form1 = std::make_unique<TForm1>(MainWindowEnvironment{
-            program.path(), registry.get(), &messages, &folderDialog, [](int) { return 1; }});
-        ASSERT_FALSE(Form1->StartUpFailed());
-        Form2 = std::make_unique<TForm2>(*Form1, *Form1, messages, Form1->texts());
-        Form1->SetIdDialog(Form2.get());
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1.get()));
+        running = Program::Start(ProgramEnvironment{
+            program.path(), registry.get(), &messages, &folderDialog, [](int) { return 1; },
+            [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); }});
+        ASSERT_NE(running, nullptr) << "needs a sound server; ./scripts/test starts one";
+        running->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     }
 
-    // Closes the program: the ID dialog goes first, then the main window saves the settings.
+    // Ends the program as main() does: the settings are saved, then everything goes.
     void Stop() {
-        Form2.reset();
-        Form1.reset();
+        if (running) {
+            running->SaveSettings();
+            running.reset();
+        }
     }
+
+    MainWindow& Window() const { return running->mainWindow(); }
+    ChantIdDialog& Dialog() const { return running->idDialog(); }
 
     void WriteSettings(const std::string& body) const {
         program.Write("settings.ini", "[Settings]\r\n" + body);
@@ -84,22 +84,22 @@ protected:
 
     template <class Widget>
     Widget* Find(const char* name) const {
-        Widget* widget = Form1->findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr && Form2) {
-            widget = Form2->findChild<Widget*>(QString::fromLatin1(name));
+        Widget* widget = Window().findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            widget = Dialog().findChild<Widget*>(QString::fromLatin1(name));
         }
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
 
-    DirectoryListBox* Folders() const { return Find<DirectoryListBox>("JvDirectoryListBox1"); }
-    FileListBox* Files() const { return Find<FileListBox>("JvFileListBox1"); }
-    DirectoryEdit* GameFolderEdit() const { return Find<DirectoryEdit>("JvDirectoryEdit1"); }
-    QCheckBox* PlayCheck() const { return Find<QCheckBox>("CheckBox1"); }
-    QRadioButton* English() const { return Form1->findChild<QRadioButton*>("rbut1"); }
-    QRadioButton* Russian() const { return Form1->findChild<QRadioButton*>("rbut2"); }
-    QString PathLabel() const { return Form1->findChild<QLabel*>("Label1")->text(); }
-    QLineEdit* IdEdit() const { return Form2->findChild<QLineEdit*>("Edit1"); }
+    FolderList* Folders() const { return Find<FolderList>("folderList"); }
+    FileList* Files() const { return Find<FileList>("fileList"); }
+    FolderEdit* GameFolderEdit() const { return Find<FolderEdit>("gameFolderEdit"); }
+    QCheckBox* PlayCheck() const { return Find<QCheckBox>("playOnClickCheck"); }
+    QRadioButton* English() const { return Find<QRadioButton>("englishRadio"); }
+    QRadioButton* Russian() const { return Find<QRadioButton>("russianRadio"); }
+    QString PathLabel() const { return Find<QLabel>("gameFolderLabel")->text(); }
+    QLineEdit* IdEdit() const { return Find<QLineEdit>("idEdit"); }
 
     QStringList FileNames() const {
         QStringList names;
@@ -114,8 +114,7 @@ protected:
     MessageRecorder messages;
     AnsweringFolderDialog folderDialog;
     std::unique_ptr<WinePrefixRegistry> registry;
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<Program> running;
 
 private:
     fs::path startFolder_;
