@@ -1,7 +1,6 @@
 #include <QApplication>
 
 #include "audio/qt_audio_output.h"
-#include "core/message.h"
 #include "gui/program.h"
 #include "gui/program_folder.h"
 #include "gui/quit_on_signal.h"
@@ -9,9 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The name goes to the task bar and the desktop entry; window titles stay exactly as
-    // designed, so no display name is set (Qt would append it to every title).
-    QApplication::setApplicationName(QString::fromLatin1(stadivox::kApplicationTitle));
+    stadivox::NameTheApplication();
 
     stadivox::SystemMessageBox messages;
     stadivox::SystemFolderDialog folderDialog;

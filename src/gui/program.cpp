@@ -1,8 +1,14 @@
 #include "gui/program.h"
 
+#include <QCoreApplication>
+
 #include "core/start_up.h"
 
 namespace stadivox {
+
+void NameTheApplication() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
 
 std::unique_ptr<Program> Program::Start(ProgramEnvironment environment) {
     std::unique_ptr<audio::AudioOutput> output = environment.openOutput();

@@ -11,6 +11,10 @@
 
 namespace stadivox {
 
+// Names the application for the task bar and the desktop entry. No display name is set: Qt
+// would append it to every window title, and the titles are exactly as designed.
+void NameTheApplication();
+
 // What the program is made of; main() passes the system's own, tests their own.
 struct ProgramEnvironment {
     fs::path programFolder;

@@ -52,7 +52,7 @@ InstallError ErrorOf(const InstallResult& result) {
 TEST_F(ChantInstallTest, WavIsCopiedByteForByteAndRegistered) {
     const auto result = Install(Source("песня.wav", std::string("RIFF\0\xff odd bytes", 16)), "007");
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->file, Utf8FromPath(game.Sounds() / "fm_pl_007.wav"));
+    EXPECT_EQ(PathFromUtf8(result->file), game.Sounds() / "fm_pl_007.wav");
     EXPECT_TRUE(result->lineAdded);
     EXPECT_EQ(Chant("fm_pl_007.wav"), std::string("RIFF\0\xff odd bytes", 16));
     EXPECT_EQ(game.ListBytes(), std::string(test::kRealisticList) +

@@ -70,7 +70,7 @@ TEST(FolderList, ShowsTheWayDownAndThenTheSubfolders) {
 
 TEST(FolderList, SavedFolderMovesTheListOnlyWhenItIsAnotherAbsoluteFolder) {
 #ifdef _WIN32
-    const std::string absolute = "C:\music";
+    const std::string absolute = "C:\\music";
 #else
     const std::string absolute = "/music";
 #endif

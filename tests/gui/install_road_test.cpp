@@ -16,6 +16,8 @@
 namespace stadivox {
 namespace {
 
+constexpr char kCp1251Name[] = "\xc3\xe8\xec\xed.wav";
+
 class InstallRoad : public test::ProgramFixture {
 protected:
     InstallRoad() {
@@ -27,6 +29,10 @@ protected:
         music.Write("song.mp3",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-22k-mpeg2.mp3"))));
         music.Write("not audio.mp3", "SOUND_PLAYER_CHANT");
+        music.Write("long.mp3",
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("stereo-44k-cbr.mp3"))));
+        // "Гимн.wav" as an old Cyrillic archive stores it: Windows-1251 bytes.
+        music.Write(kCp1251Name, "RIFF hymn");
         WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n");
         Start();
         Folders()->MoveTo(music.path());
@@ -238,6 +244,61 @@ TEST_F(InstallRoad, RegistrationFailureReachesTheTopLevelHandler) {
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_NE(messages.shown[0].text.find("match_sounds.cfg"), std::string::npos);
     EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_9.wav"));
+}
+
+// A close request while an MP3 file is decoded waits for the end of the installation, the main
+// window stays disabled meanwhile, and a game folder typed meanwhile is not used.
+TEST_F(InstallRoad, CloseDuringDecodingFinishesTheActionInOneGame) {
+    test::TempFolder other;
+    other.Write("data/match events/match_sounds.cfg", test::kRealisticList);
+    fs::create_directories(other / "data/sounds");
+    struct Midway {
+        bool reached = false;
+        bool mainWindowEnabled = true;
+        bool dialogVisibleAfterClose = false;
+    } midway;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (midway.reached || Dialog().progress().window() == nullptr) {
+            return;
+        }
+        midway.reached = true;
+        midway.mainWindowEnabled = Window().isEnabled();
+        Dialog().close();
+        midway.dialogVisibleAfterClose = Dialog().isVisible();
+        GameFolderEdit()->setText(QString::fromStdString(Utf8FromPath(other.path())));
+    });
+    watch.start();
+    const DialogState dialog = InstallByDoubleClick("long.mp3", "77");
+    watch.stop();
+
+    ASSERT_TRUE(midway.reached) << "the decoding never handled events";
+    EXPECT_FALSE(midway.mainWindowEnabled);
+    EXPECT_TRUE(midway.dialogVisibleAfterClose) << "the close waited";
+    EXPECT_FALSE(dialog.openAfterConfirm) << "and closed the dialog at the end";
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_77.wav"));
+    EXPECT_EQ(List(), std::string(test::kRealisticList) +
+                          "\r\nSOUND_PLAYER_CHANT, \"FM_pl_77\", 0, 1, 2, 0\r\n");
+    EXPECT_EQ(test::ListFolder(other / "data/sounds"), "");
+    EXPECT_EQ(test::ReadBytes(other / "data/match events/match_sounds.cfg"), test::kRealisticList);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(InstallRoad, MainWindowIsDisabledWhileTheDialogIsOpen) {
+    bool enabledWhileOpen = true;
+    InstallByDoubleClick("chant.wav", "", [&] { enabledWhileOpen = Window().isEnabled(); });
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(InstallRoad, NameInAnOldCodePageIsShownAndInstalledAsStored) {
+    ASSERT_TRUE(FileNames().contains(QString::fromUtf8("Гимн.wav"))) << FileNames().join(", ").toStdString();
+    const DialogState dialog = InstallByDoubleClick(QString::fromUtf8("Гимн.wav"), "12");
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_12.wav"), "RIFF hymn");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "case_name.h"
 #include "program_fixture.h"
@@ -250,6 +253,77 @@ TEST_F(MainWindowTest, BrowseButtonSetsTheGameFolder) {
     EXPECT_EQ(folderDialog.starts[0].toStdString(), Utf8FromPath(program.path()));
     EXPECT_EQ(folderDialog.starts[1].toStdString(), Utf8FromPath(program.path()));
     EXPECT_EQ(folderDialog.starts[2], "/") << "a folder that does not exist starts at the root";
+}
+
+TEST_F(MainWindowTest, GameFolderEditKeepsTheFirstLineOfWhatIsPasted) {
+    Start();
+    for (const char* ending : {"\n", "\r\n", "\nsecond line\n"}) {
+        GameFolderEdit()->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("/games/FM 2009") + ending);
+        GameFolderEdit()->paste();
+        EXPECT_EQ(GameFolderEdit()->text(), "/games/FM 2009") << ending;
+    }
+    GameFolderEdit()->setText("/games/FM");
+    GameFolderEdit()->setCursorPosition(7);
+    QGuiApplication::clipboard()->setText("old/\n");
+    GameFolderEdit()->paste();
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/old/FM") << "pasted in the middle, the rest stays";
+    EXPECT_EQ(GameFolderEdit()->cursorPosition(), 11);
+    GameFolderEdit()->setText("/games/FM 2009\n");
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/FM 2009");
+}
+
+TEST_F(MainWindowTest, PastedGameFolderWithALineEndTakesChants) {
+    test::TempFolder game;
+    game.Write("data/match events/match_sounds.cfg", "#\r\n");
+    test::TempFolder music;
+    music.Write("a.wav", "RIFF");
+    Start();
+    Folders()->MoveTo(music.path());
+    GameFolderEdit()->clear();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(Utf8FromPath(game.path()) + "\n"));
+    GameFolderEdit()->paste();
+    Files()->setCurrentRow(0);
+    QTimer::singleShot(0, [this] { Dialog().close(); });
+    emit Files()->fileDoubleClicked();
+    EXPECT_TRUE(messages.shown.empty()) << "the folder was found";
+    EXPECT_TRUE(fs::is_directory(game / "data/sounds"));
+}
+
+// As in a Windows list box, the right button neither selects nor double-clicks.
+TEST_F(MainWindowTest, RightButtonDoesNothingInTheFileList) {
+    test::TempFolder music;
+    music.Write("a.wav", "RIFF");
+    Start();
+    Folders()->MoveTo(music.path());
+    QSignalSpy clicks(Files(), &FileList::fileClicked);
+    QSignalSpy doubleClicks(Files(), &FileList::fileDoubleClicked);
+    const QPoint where = Files()->visualItemRect(Files()->item(0)).center();
+    QTest::mouseClick(Files()->viewport(), Qt::RightButton, {}, where);
+    QTest::mouseDClick(Files()->viewport(), Qt::RightButton, {}, where);
+    EXPECT_TRUE(Files()->selectedItems().isEmpty());
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(doubleClicks.count(), 0);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(messages.shown.empty());
+    QTest::mouseClick(Files()->viewport(), Qt::LeftButton, {}, where);
+    EXPECT_EQ(Files()->SelectedFilePath(), Utf8FromPath(music / "a.wav"));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(MainWindowTest, FolderInAnOldCodePageCanBeEntered) {
+    test::TempFolder music;
+    const std::string folderName = "\xcc\xf3\xe7\xfb\xea\xe0";  // "Музыка" in Windows-1251
+    music.Write(folderName + "/inner.mp3", "x");
+    Start();
+    Folders()->MoveTo(music.path());
+    const auto entries = Folders()->findItems(QString::fromUtf8("Музыка"), Qt::MatchExactly);
+    ASSERT_EQ(entries.size(), 1);
+    Folders()->setCurrentItem(entries.front());
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music.path()) + "/" + folderName);
+    EXPECT_EQ(FileNames(), QStringList{"inner.mp3"});
+    Files()->setCurrentRow(0);
+    EXPECT_EQ(Files()->SelectedFilePath(), Utf8FromPath(music / (folderName + "/inner.mp3")));
 }
 
 TEST_F(MainWindowTest, LanguageButtonsLoadOnlyOnARealChange) {

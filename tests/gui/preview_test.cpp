@@ -78,6 +78,14 @@ TEST_F(Preview, ClickPlaysAndUncheckingStops) {
     EXPECT_LT(RecordPeak(), kSilence) << "nothing plays while the box is unchecked";
 }
 
+TEST_F(Preview, NameInAnOldCodePagePlays) {
+    music.Write("\xd2\xee\xed.wav",  // "Тон.wav" in Windows-1251
+                test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    Folders()->MoveTo(music.path());
+    Click(QString::fromUtf8("Тон.wav"));
+    EXPECT_GT(RecordPeak(), kAudible);
+}
+
 TEST_F(Preview, AnotherFileReplacesThePlayingOne) {
     Click("speech.mp3");
     Click("tone.wav");

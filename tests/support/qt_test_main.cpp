@@ -4,14 +4,14 @@
 
 #include <QApplication>
 
-#include "core/message.h"
+#include "gui/program.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(stadivox::kApplicationTitle));
+    stadivox::NameTheApplication();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
