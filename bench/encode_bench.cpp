@@ -1,4 +1,5 @@
-// Decodes one file to WAV with the real decoders and the real progress window, and reports the time:
+// Decodes one file to WAV with the real decoders and the real progress window, and reports the
+// time:
 //   encode_bench IN.mp3 OUT.wav
 // The last line printed is "encoded <bytes> bytes in <seconds> s".
 #include <QApplication>

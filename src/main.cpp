@@ -12,10 +12,16 @@ int main(int argc, char* argv[]) {
 
     stadivox::SystemMessageBox messages;
     stadivox::SystemFolderDialog folderDialog;
-    auto program = stadivox::Program::Start(stadivox::ProgramEnvironment{
-        stadivox::ProgramFolder(), &stadivox::SystemGameRegistry(), &messages, &folderDialog, {},
-        [] { return std::unique_ptr<stadivox::audio::AudioOutput>(
-                 stadivox::audio::QtAudioOutput::OpenDefault()); }});
+    auto program = stadivox::Program::Start(
+        stadivox::ProgramEnvironment{stadivox::ProgramFolder(),
+                                     &stadivox::SystemGameRegistry(),
+                                     &messages,
+                                     &folderDialog,
+                                     {},
+                                     [] {
+                                         return std::unique_ptr<stadivox::audio::AudioOutput>(
+                                             stadivox::audio::QtAudioOutput::OpenDefault());
+                                     }});
     if (!program) {
         return 0;
     }

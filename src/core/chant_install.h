@@ -29,8 +29,8 @@ enum class InstallError {
     NoId,
     NoMatchSoundsList,
     CopyFailed,
-    DecodingFailed,     // also a failed registration after decoding
-    ListUpdateFailed,   // registration of a copied WAV file failed; see InstallFailure::detail
+    DecodingFailed,    // also a failed registration after decoding
+    ListUpdateFailed,  // registration of a copied WAV file failed; see InstallFailure::detail
 };
 
 struct InstallFailure {
@@ -42,9 +42,8 @@ using InstallResult = std::expected<InstalledChant, InstallFailure>;
 
 // Decodes an audio file into a PCM WAV file that replaces `target` only when complete. The
 // error is a message for the record; the user sees the decoding text.
-using ChantDecoder =
-    std::function<std::expected<void, std::string>(const std::string& source,
-                                                    const std::string& target)>;
+using ChantDecoder = std::function<std::expected<void, std::string>(const std::string& source,
+                                                                    const std::string& target)>;
 
 // Puts the chant file into the game's sounds folder (a ".wav" source copied, an ".mp3" source
 // decoded) and registers its line in the match-sounds list. The sounds folder must exist. A

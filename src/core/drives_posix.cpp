@@ -10,11 +10,10 @@ namespace {
 
 // File systems that hold no user files: the kernel's views, memory and container layers.
 const std::set<std::string, std::less<>> kPseudoFileSystems = {
-    "proc",        "sysfs",          "tmpfs",      "devtmpfs",   "devpts",   "cgroup",
-    "cgroup2",     "overlay",        "securityfs", "debugfs",    "tracefs",  "mqueue",
-    "hugetlbfs",   "pstore",         "bpf",        "fusectl",    "configfs", "autofs",
-    "binfmt_misc", "nsfs",           "ramfs",      "rpc_pipefs", "efivarfs", "squashfs",
-    "fuse.portal", "fuse.gvfsd-fuse"};
+    "proc",       "sysfs",      "tmpfs",    "devtmpfs",    "devpts",         "cgroup",    "cgroup2",
+    "overlay",    "securityfs", "debugfs",  "tracefs",     "mqueue",         "hugetlbfs", "pstore",
+    "bpf",        "fusectl",    "configfs", "autofs",      "binfmt_misc",    "nsfs",      "ramfs",
+    "rpc_pipefs", "efivarfs",   "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
 
 // The mount table writes a space, tab, newline and backslash in a path as "\" and three octal
 // digits.

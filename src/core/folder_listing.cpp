@@ -16,7 +16,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     std::size_t star = std::string_view::npos;
     std::size_t resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -38,7 +39,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 // Alphabetical without regard to case, ties broken by the bytes so the order is total.
 bool Alphabetical(const std::string& a, const std::string& b) {
     const auto lowerLess = [](char x, char y) {
-        return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
+        return static_cast<unsigned char>(AsciiLower(x)) <
+               static_cast<unsigned char>(AsciiLower(y));
     };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) {
         return true;
@@ -137,7 +139,8 @@ std::vector<FolderEntry> FolderListEntries(const fs::path& current) {
         if (part.empty() || walked == current.root_name()) {
             continue;
         }
-        entries.push_back(FolderEntry{Utf8FromPath(depth == 0 ? walked : part), walked, depth, true});
+        entries.push_back(
+            FolderEntry{Utf8FromPath(depth == 0 ? walked : part), walked, depth, true});
         ++depth;
     }
     for (std::string& name : ListSubfolders(current)) {

@@ -35,7 +35,8 @@ std::string FolderText(const fs::path& folder);
 struct FolderEntry {
     std::string name;  // as stored on disk; the drive's root in full for the first entry
     fs::path path;
-    int depth = 0;     // chain entries count from 0 at the root; subfolders all have the chain's length
+    int depth =
+        0;  // chain entries count from 0 at the root; subfolders all have the chain's length
     bool inChain = true;
 };
 std::vector<FolderEntry> FolderListEntries(const fs::path& current);

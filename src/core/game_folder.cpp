@@ -83,7 +83,8 @@ bool GameFolder::HasMatchSoundsList() const {
 
 std::expected<GameFolder, SoundsFolderError> PrepareSoundsFolder(std::string_view gameFolderText) {
     // An empty text names no folder, not the current one.
-    if (gameFolderText.empty() || !IsExistingFolder(PathFromUtf8(WithTrailingSeparator(gameFolderText)))) {
+    if (gameFolderText.empty() ||
+        !IsExistingFolder(PathFromUtf8(WithTrailingSeparator(gameFolderText)))) {
         return std::unexpected(SoundsFolderError::NoGameFolder);
     }
     GameFolder game{std::string(gameFolderText)};

@@ -58,8 +58,8 @@ private:
 };
 
 enum class SoundsFolderError {
-    NoGameFolder,    // the text is empty or names no folder
-    CannotCreate,    // the sounds folder is missing and could not be made
+    NoGameFolder,  // the text is empty or names no folder
+    CannotCreate,  // the sounds folder is missing and could not be made
 };
 
 // Makes sure the game folder exists and holds a sounds folder, creating the sounds folder (and

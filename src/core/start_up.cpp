@@ -34,8 +34,11 @@ std::optional<Message> SaveEndState(const fs::path& programFolder, const Setting
 
 Message NoSoundOutputMessage() {
     const LanguageTexts builtIn;
-    return Message{TextKey::ErrorSound, builtIn[TextKey::ErrorSound], MessageIcon::Error,
-                   MessageModality::ApplicationModal, {}};
+    return Message{TextKey::ErrorSound,
+                   builtIn[TextKey::ErrorSound],
+                   MessageIcon::Error,
+                   MessageModality::ApplicationModal,
+                   {}};
 }
 
 }  // namespace stadivox

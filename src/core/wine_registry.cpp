@@ -90,8 +90,7 @@ std::string UnescapeRegistryText(std::string_view text) {
                 std::size_t digits = 0;
                 while (digits < 4 && i + 1 < text.size() &&
                        std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-                    const char digit =
-                        AsciiLower(text[++i]);
+                    const char digit = AsciiLower(text[++i]);
                     code = code * 16 +
                            static_cast<unsigned>(digit <= '9' ? digit - '0' : digit - 'a' + 10);
                     ++digits;
@@ -156,7 +155,8 @@ std::optional<GameRegistry::Key> WinePrefixRegistry::Open(std::string_view key) 
             continue;
         }
         Key result;
-        if (const auto path = found->second.find(AsciiLower(kPathValue)); path != found->second.end()) {
+        if (const auto path = found->second.find(AsciiLower(kPathValue));
+            path != found->second.end()) {
             result.path = ToUnixPath(path->second);
         }
         return result;

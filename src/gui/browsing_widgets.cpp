@@ -140,8 +140,8 @@ void FolderList::Rebuild() {
     QListWidgetItem* currentItem = nullptr;
     for (const FolderEntry& entry : FolderListEntries(PathFromUtf8(current_))) {
         // The way down is indented in its text, as it always was; subfolders by the delegate.
-        const QString text = entry.inChain ? QString(entry.depth * 2, ' ') + Shown(entry.name)
-                                           : Shown(entry.name);
+        const QString text =
+            entry.inChain ? QString(entry.depth * 2, ' ') + Shown(entry.name) : Shown(entry.name);
         auto* item = new QListWidgetItem(open, text, this);
         item->setData(kBytesRole, Stored(Utf8FromPath(entry.path)));
         if (entry.inChain) {

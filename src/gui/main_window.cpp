@@ -49,8 +49,7 @@ void SetColours(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 
 }  // namespace
 
-const char* const MainWindow::kCaption =
-    "Stadivox v.1.0  ( https://github.com/stadivox/stadivox )";
+const char* const MainWindow::kCaption = "Stadivox v.1.0  ( https://github.com/stadivox/stadivox )";
 const char* const MainWindow::kCredit = "Stadivox      github.com/stadivox/stadivox";
 
 MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& start,

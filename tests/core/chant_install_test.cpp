@@ -21,8 +21,8 @@ protected:
     // runs `duringDecoding`, then fails with `decodingError` or writes its own bytes.
     std::function<void()> duringDecoding = [] {};
     std::string decodingError;
-    ChantDecoder decoder = [this](const std::string&, const std::string& target)
-        -> std::expected<void, std::string> {
+    ChantDecoder decoder = [this](const std::string&,
+                                  const std::string& target) -> std::expected<void, std::string> {
         ++decodings;
         duringDecoding();
         if (!decodingError.empty()) {
@@ -50,7 +50,8 @@ InstallError ErrorOf(const InstallResult& result) {
 }
 
 TEST_F(ChantInstallTest, WavIsCopiedByteForByteAndRegistered) {
-    const auto result = Install(Source("песня.wav", std::string("RIFF\0\xff odd bytes", 16)), "007");
+    const auto result =
+        Install(Source("песня.wav", std::string("RIFF\0\xff odd bytes", 16)), "007");
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(PathFromUtf8(result->file), game.Sounds() / "fm_pl_007.wav");
     EXPECT_TRUE(result->lineAdded);

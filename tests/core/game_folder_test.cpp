@@ -22,7 +22,8 @@ TEST(GameFolderPaths, GameFilesUseBackslashes) {
     EXPECT_EQ(GameFolder("C:\\FM").MatchSoundsList(),
               "C:\\FM\\data\\match events\\match_sounds.cfg");
     EXPECT_EQ(GameFolder("D:\\Игры\\FM 2009").SoundsFolder(), "D:\\Игры\\FM 2009\\data\\sounds\\");
-    EXPECT_EQ(GameFolder("D:/FM/").ChantFile(ChantKind::Team, "07"), "D:/FM/data\\sounds\\fm_tm_07.wav");
+    EXPECT_EQ(GameFolder("D:/FM/").ChantFile(ChantKind::Team, "07"),
+              "D:/FM/data\\sounds\\fm_tm_07.wav");
 }
 
 TEST(GameFolderPaths, ExtensionStopsAtSeparatorsAndDriveColon) {
@@ -51,7 +52,8 @@ TEST(GameFolderPaths, SeparatorAppendedOnlyWhenMissing) {
 TEST(GameFolderPaths, GameFilesUseSlashes) {
     EXPECT_EQ(GameFolder("/fm").MatchSoundsList(), "/fm/data/match events/match_sounds.cfg");
     EXPECT_EQ(GameFolder("/fm/").SoundsFolder(), "/fm/data/sounds/") << "no second separator";
-    EXPECT_EQ(GameFolder("/fm").ChantFile(ChantKind::Player, "007"), "/fm/data/sounds/fm_pl_007.wav");
+    EXPECT_EQ(GameFolder("/fm").ChantFile(ChantKind::Player, "007"),
+              "/fm/data/sounds/fm_pl_007.wav");
 }
 
 TEST(GameFolderPaths, ExtensionIsTheNamesLastDotOn) {
@@ -68,7 +70,8 @@ TEST(GameFolderPaths, LimitCountsBytes) {
 }
 #endif
 
-std::optional<SoundsFolderError> ErrorOf(const std::expected<GameFolder, SoundsFolderError>& result) {
+std::optional<SoundsFolderError> ErrorOf(
+    const std::expected<GameFolder, SoundsFolderError>& result) {
     return result ? std::nullopt : std::optional(result.error());
 }
 

@@ -41,19 +41,18 @@ InstallResult Failed(InstallError error) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FeedbackTest,
-    testing::Values(
-        FeedbackCase{"Installed", InstalledChant{"/g/data/sounds/fm_pl_1.wav", true}, std::nullopt,
-                     MessageIcon::Information, true},
-        FeedbackCase{"NothingToInstall", InstalledChant{}, std::nullopt, MessageIcon::Information,
-                     true},
-        FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IDNIL, MessageIcon::Information,
-                     false},
-        FeedbackCase{"NoList", Failed(InstallError::NoMatchSoundsList), TextKey::ErrorFile,
-                     MessageIcon::Information, true},
-        FeedbackCase{"CopyFailed", Failed(InstallError::CopyFailed), TextKey::ErrorCopy,
-                     MessageIcon::Error, false},
-        FeedbackCase{"DecodingFailed", Failed(InstallError::DecodingFailed), TextKey::ErrorToWaw,
-                     MessageIcon::Error, false}),
+    testing::Values(FeedbackCase{"Installed", InstalledChant{"/g/data/sounds/fm_pl_1.wav", true},
+                                 std::nullopt, MessageIcon::Information, true},
+                    FeedbackCase{"NothingToInstall", InstalledChant{}, std::nullopt,
+                                 MessageIcon::Information, true},
+                    FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IDNIL,
+                                 MessageIcon::Information, false},
+                    FeedbackCase{"NoList", Failed(InstallError::NoMatchSoundsList),
+                                 TextKey::ErrorFile, MessageIcon::Information, true},
+                    FeedbackCase{"CopyFailed", Failed(InstallError::CopyFailed), TextKey::ErrorCopy,
+                                 MessageIcon::Error, false},
+                    FeedbackCase{"DecodingFailed", Failed(InstallError::DecodingFailed),
+                                 TextKey::ErrorToWaw, MessageIcon::Error, false}),
     test::CaseName());
 
 TEST(Feedback, ListUpdateFailureShowsTheSystemsMessageUnderTheProgramsTitle) {

@@ -103,9 +103,10 @@ TEST(EndState, UnwritableFileGivesTheBoxUnderTheProgramsTitle) {
         failure = SaveEndState(program.path(), Settings{});
     }
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, (Message{std::nullopt,
-                                 "Unable to write to " + Utf8FromPath(program / "settings.ini") + ".",
-                                 MessageIcon::Error, MessageModality::TaskModal, "Stadivox"}));
+    EXPECT_EQ(
+        *failure,
+        (Message{std::nullopt, "Unable to write to " + Utf8FromPath(program / "settings.ini") + ".",
+                 MessageIcon::Error, MessageModality::TaskModal, "Stadivox"}));
 }
 #endif
 

@@ -294,7 +294,8 @@ TEST_F(InstallRoad, MainWindowIsDisabledWhileTheDialogIsOpen) {
 }
 
 TEST_F(InstallRoad, NameInAnOldCodePageIsShownAndInstalledAsStored) {
-    ASSERT_TRUE(FileNames().contains(QString::fromUtf8("Гимн.wav"))) << FileNames().join(", ").toStdString();
+    ASSERT_TRUE(FileNames().contains(QString::fromUtf8("Гимн.wav")))
+        << FileNames().join(", ").toStdString();
     const DialogState dialog = InstallByDoubleClick(QString::fromUtf8("Гимн.wav"), "12");
     EXPECT_FALSE(dialog.openAfterConfirm);
     EXPECT_TRUE(messages.shown.empty());

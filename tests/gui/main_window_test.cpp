@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "case_name.h"
-#include "program_fixture.h"
 #include "gui/typing_label.h"
+#include "program_fixture.h"
 #include "unprivileged.h"
 
 namespace stadivox {

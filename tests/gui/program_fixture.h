@@ -61,7 +61,9 @@ protected:
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
         running = Program::Start(ProgramEnvironment{
             program.path(), registry.get(), &messages, &folderDialog, [](int) { return 1; },
-            [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); }});
+            [] {
+                return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault());
+            }});
         ASSERT_NE(running, nullptr) << "needs a sound server; ./scripts/test starts one";
         running->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));

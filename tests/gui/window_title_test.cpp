@@ -64,8 +64,8 @@ TEST_F(WindowTitles, AreExactlyAsDesigned) {
                   boxTitle = ShownTitle(box);
                   static_cast<QMessageBox&>(box).accept();
               });
-    SystemMessageBox().Show(Message{std::nullopt, "text", MessageIcon::Error,
-                                    MessageModality::TaskModal, {}});
+    SystemMessageBox().Show(
+        Message{std::nullopt, "text", MessageIcon::Error, MessageModality::TaskModal, {}});
     EXPECT_EQ(boxTitle, "Error");
 
     QString progressTitle;
