@@ -5,13 +5,12 @@
 
 #include "core/file_system.h"
 #include "core/game_folder.h"
+#include "core/match_sounds_text.h"
 
 namespace stadivox {
 namespace {
 
 constexpr std::size_t kReadBlockSize = 1 << 16;
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kMarkerLine = "#";
 
 struct ListScan {
     bool holdsChantLine = false;
@@ -78,16 +77,8 @@ std::expected<bool, RegistrationFailure> RegisterChantLine(const GameFolder& gam
             return false;
         }
 
-        std::string addition;
-        if (scan.lastLine == kMarkerLine) {
-            addition += kLineEnd;
-        } else if (!scan.empty && !scan.endsWithLineEnd) {
-            // Without this the chant line would continue the list's unterminated last line.
-            addition += kLineEnd;
-        }
-        addition += chantLine;
-        addition += kLineEnd;
-
+        const std::string addition =
+            ChantLineAddition(ListEnd{scan.empty, scan.endsWithLineEnd, scan.lastLine}, chantLine);
         File list = File::Open(listPath, FileAccess::AppendSharedForReading);
         list.Write(addition);
         list.Close();

@@ -1,0 +1,337 @@
+#include "cli/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "audio/decode_to_wav.h"
+#include "cli/terminal_progress.h"
+#include "core/chant_catalogue.h"
+#include "core/chant_install.h"
+#include "core/game_folder_lookup.h"
+#include "core/install_many.h"
+#include "core/program_location.h"
+#include "core/start_up.h"
+
+namespace stadivox::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Options {
+    std::string game;
+    bool json = false;
+    bool player = false;
+    bool team = false;
+    std::string id;
+    std::string source;
+    bool dropMissing = false;
+};
+
+// The game folder the user named, or the one the program would find: its settings beside it,
+// then the registry (on Linux the Wine prefix's).
+GameFolder ChosenGame(const Options& options) {
+    if (!options.game.empty()) {
+        return GameFolder(options.game);
+    }
+    return GameFolder(ReadStartUpState(ExecutableFolder(), SystemGameRegistry()).gameFolder);
+}
+
+std::optional<ChantKind> ChosenKind(const Options& options) {
+    if (options.player) {
+        return ChantKind::Player;
+    }
+    if (options.team) {
+        return ChantKind::Team;
+    }
+    return std::nullopt;
+}
+
+std::string Describe(const ChantRef& chant) {
+    return std::string(KindName(chant.kind)) + " " + chant.id;
+}
+
+std::string Seconds(double seconds) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << seconds << " s";
+    return text.str();
+}
+
+std::string Dump(const Json& json) {
+    // Names that are not UTF-8 (old archives) still print, with replacement characters.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+Json ToJson(const CatalogueChant& entry) {
+    Json files = Json::array();
+    for (const ChantFile& file : entry.files) {
+        Json item = {{"name", file.name}, {"size", file.size}, {"playable", false}};
+        if (file.wav) {
+            item["seconds"] = file.wav->Seconds();
+            item["rate"] = file.wav->sampleRate;
+            item["channels"] = file.wav->channels;
+            item["bits"] = file.wav->bitsPerSample;
+            item["playable"] = file.wav->GameCanPlay();
+        }
+        files.push_back(std::move(item));
+    }
+    Json findings = Json::array();
+    for (const Finding finding : entry.findings) {
+        findings.push_back(FindingName(finding));
+    }
+    return {{"kind", KindName(entry.chant.kind)},
+            {"id", entry.chant.id},
+            {"line", ChantLine(entry.chant.kind, entry.chant.id)},
+            {"lines", entry.lines},
+            {"files", std::move(files)},
+            {"findings", std::move(findings)}};
+}
+
+int List(const Options& options, std::ostream& out, std::ostream& err, bool findingsOnly) {
+    const GameFolder game = ChosenGame(options);
+    const auto catalogue = ReadCatalogue(game);
+    if (!catalogue) {
+        err << catalogue.error() << "\n";
+        return kFailure;
+    }
+    if (options.json) {
+        Json chants = Json::array();
+        for (const CatalogueChant& entry : catalogue->chants) {
+            if (!findingsOnly || !entry.findings.empty()) {
+                chants.push_back(ToJson(entry));
+            }
+        }
+        out << Dump({{"game", game.text()}, {"clean", catalogue->Clean()}, {"chants", chants}})
+            << "\n";
+    } else {
+        for (const CatalogueChant& entry : catalogue->chants) {
+            if (findingsOnly) {
+                for (const Finding finding : entry.findings) {
+                    out << Describe(entry.chant) << ": " << FindingName(finding) << "\n";
+                }
+                continue;
+            }
+            out << std::left << std::setw(7) << KindName(entry.chant.kind) << std::setw(11)
+                << entry.chant.id;
+            if (entry.files.empty()) {
+                out << "(no file)";
+            }
+            for (const ChantFile& file : entry.files) {
+                out << file.name;
+                if (file.wav) {
+                    out << "  " << Seconds(file.wav->Seconds()) << "  " << file.wav->sampleRate
+                        << " Hz  " << file.wav->channels << " ch";
+                }
+            }
+            for (const Finding finding : entry.findings) {
+                out << "  [" << FindingName(finding) << "]";
+            }
+            out << "\n";
+        }
+    }
+    return findingsOnly && !catalogue->Clean() ? kFailure : kSuccess;
+}
+
+// Decodes with a progress bar on a terminal.
+ChantDecoder TerminalDecoder(TerminalProgress& progress) {
+    return [&progress](const std::string& source, const std::string& target) {
+        return audio::DecodeToWav(source, target, [&progress](int percent) {
+            progress.Show(static_cast<std::size_t>(std::clamp(percent, 0, 100)), 100);
+        });
+    };
+}
+
+bool CheckId(const std::string& id, std::ostream& err) {
+    if (id.empty() || !IsAcceptableIdText(id)) {
+        err << "The ID must be a number of 1 to " << kMaxIdLength << " digits: " << id << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Install(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!CheckId(options.id, err)) {
+        return kFailure;
+    }
+    const auto game = PrepareSoundsFolder(ChosenGame(options).text());
+    if (!game) {
+        err << (game.error() == SoundsFolderError::NoGameFolder
+                    ? "The game folder does not exist: " + ChosenGame(options).text()
+                    : "The sounds folder cannot be made in " + ChosenGame(options).text())
+            << "\n";
+        return kFailure;
+    }
+    InstallResult result;
+    {
+        TerminalProgress progress;
+        result = InstallChant(
+            InstallRequest{options.source, *game, options.id, *ChosenKind(options)},
+            TerminalDecoder(progress));
+    }
+    if (!result) {
+        const std::string& detail = result.error().detail;
+        switch (result.error().error) {
+            case InstallError::NoId:
+                err << "No ID given.\n";
+                break;
+            case InstallError::NoMatchSoundsList:
+                err << "The game has no match-sounds list: " << game->MatchSoundsList() << "\n";
+                break;
+            case InstallError::CopyFailed:
+                err << "The file could not be copied: " << detail << "\n";
+                break;
+            case InstallError::DecodingFailed:
+                err << "The file could not be decoded or registered: " << detail << "\n";
+                break;
+            case InstallError::ListUpdateFailed:
+                err << "The chant line could not be added: " << detail << "\n";
+                break;
+        }
+        return kFailure;
+    }
+    if (result->file.empty()) {
+        err << "Nothing installed: the file's name must end in .mp3 or .wav.\n";
+        return kFailure;
+    }
+    out << "installed " << Describe(ChantRef{*ChosenKind(options), options.id}) << ": "
+        << result->file << (result->lineAdded ? "" : " (already listed)") << "\n";
+    return kSuccess;
+}
+
+int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto game = PrepareSoundsFolder(ChosenGame(options).text());
+    if (!game) {
+        err << "The game folder does not exist: " << ChosenGame(options).text() << "\n";
+        return kFailure;
+    }
+    const fs::path source = PathFromUtf8(options.source);
+    std::error_code error;
+    const auto plan = fs::is_directory(source, error) ? PlanFromFolder(source, ChosenKind(options))
+                                                      : PlanFromListFile(source);
+    if (!plan) {
+        err << plan.error() << "\n";
+        return kFailure;
+    }
+    std::expected<BatchResult, std::string> result;
+    {
+        TerminalProgress progress;
+        const ChantDecoder decode = [](const std::string& from, const std::string& to) {
+            return audio::DecodeToWav(from, to, [](int) {});
+        };
+        result = stadivox::InstallMany(
+            *game, *plan, decode, std::max(1u, std::thread::hardware_concurrency()),
+            [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); });
+    }
+    if (!result) {
+        err << result.error() << "\n";
+        return kFailure;
+    }
+    for (const BatchItem& item : result->installed) {
+        out << "installed " << Describe(item.chant) << " from " << item.source << "\n";
+    }
+    for (const BatchItem& item : result->replaced) {
+        out << "replaced " << Describe(item.chant) << " from " << item.source << "\n";
+    }
+    for (const SkippedSource& skipped : result->skipped) {
+        out << "skipped " << skipped.source << ": " << skipped.reason << "\n";
+    }
+    out << result->installed.size() << " installed, " << result->replaced.size()
+        << " replaced, " << result->skipped.size() << " skipped\n";
+    return result->skipped.empty() ? kSuccess : kFailure;
+}
+
+int Remove(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!CheckId(options.id, err)) {
+        return kFailure;
+    }
+    const ChantRef chant{*ChosenKind(options), options.id};
+    const auto change = RemoveChant(ChosenGame(options), chant);
+    if (!change) {
+        err << change.error() << "\n";
+        return kFailure;
+    }
+    out << "removed " << Describe(chant) << ": " << change->filesRemoved << " file(s), "
+        << change->linesRemoved << " line(s)\n";
+    return kSuccess;
+}
+
+int Repair(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto change = RepairChants(ChosenGame(options), options.dropMissing);
+    if (!change) {
+        err << change.error() << "\n";
+        return kFailure;
+    }
+    out << change->linesAdded << " line(s) added, " << change->linesRemoved
+        << " line(s) removed\n";
+    return kSuccess;
+}
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Installs, lists, removes and repairs the crowd chants of Football Manager 2009.",
+                 "stadivox-cli"};
+    app.require_subcommand(1);
+    Options options;
+    app.add_option("--game", options.game,
+                   "the game folder (default: as the program finds it)");
+
+    const auto addKind = [&options](CLI::App* command, bool required) {
+        auto* group = command->add_option_group("kind");
+        group->add_flag("--player", options.player, "a player's chant");
+        group->add_flag("--team", options.team, "a team's chant");
+        group->require_option(required ? 1 : 0, 1);
+    };
+    CLI::App* list = app.add_subcommand("list", "list the chants the game holds");
+    list->add_flag("--json", options.json, "one JSON document");
+    CLI::App* install = app.add_subcommand("install", "install one chant from an MP3 or WAV file");
+    addKind(install, true);
+    install->add_option("ID", options.id, "the game's ID of the player or team")->required();
+    install->add_option("FILE", options.source, "the MP3 or WAV file")->required();
+    CLI::App* installMany = app.add_subcommand(
+        "install-many", "install a folder of pl_<ID>/tm_<ID> files or a list of kind<TAB>ID<TAB>path lines");
+    addKind(installMany, false);
+    installMany->add_option("SOURCE", options.source, "a folder or a list file")->required();
+    CLI::App* remove = app.add_subcommand("remove", "remove a chant: its file and its list line");
+    addKind(remove, true);
+    remove->add_option("ID", options.id, "the game's ID of the player or team")->required();
+    CLI::App* check = app.add_subcommand("check", "report what is wrong with the chants");
+    check->add_flag("--json", options.json, "one JSON document");
+    CLI::App* repair = app.add_subcommand("repair", "register chant files that have no line");
+    repair->add_flag("--drop-missing", options.dropMissing,
+                     "also remove the lines whose file is missing");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kSuccess;
+    } catch (const CLI::ParseError& error) {
+        err << "stadivox-cli: " << error.what() << " (see stadivox-cli --help)\n";
+        return kUsage;
+    }
+
+    if (list->parsed()) {
+        return List(options, out, err, false);
+    }
+    if (check->parsed()) {
+        return List(options, out, err, true);
+    }
+    if (install->parsed()) {
+        return Install(options, out, err);
+    }
+    if (installMany->parsed()) {
+        return InstallMany(options, out, err);
+    }
+    if (remove->parsed()) {
+        return Remove(options, out, err);
+    }
+    return Repair(options, out, err);
+}
+
+}  // namespace stadivox::cli

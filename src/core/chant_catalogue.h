@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/game_folder.h"
+#include "core/match_sounds_text.h"
+#include "core/wav_facts.h"
+
+namespace stadivox {
+
+// A chant file in the game's sounds folder.
+struct ChantFile {
+    std::string name;  // as stored on disk
+    std::uint64_t size = 0;
+    std::optional<WavFacts> wav;  // empty when the file is no WAV file
+};
+
+enum class Finding {
+    FileWithoutLine,  // the game never plays it
+    LineWithoutFile,  // the game looks for a sound that is not there
+    LineTwice,        // the same chant listed more than once
+    NameCase,         // the file's name differs from fm_pl_<ID>.wav only in letter case
+    NotPlayable,      // not a PCM WAV file the game can play
+};
+
+// A short name for scripts: "file-without-line", "line-without-file", ...
+std::string_view FindingName(Finding finding);
+
+// One chant of a game: its files (normally one) and the numbers (from 1) of its list lines.
+struct CatalogueChant {
+    ChantRef chant;
+    std::vector<ChantFile> files;
+    std::vector<std::size_t> lines;
+    std::vector<Finding> findings;
+};
+
+struct Catalogue {
+    std::vector<CatalogueChant> chants;  // players first, then teams, by ID
+
+    bool Clean() const;
+};
+
+// Reads the game's match-sounds list and sounds folder and joins them into chants. A missing
+// sounds folder holds no chants; a missing or unreadable list is an error.
+std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game);
+
+// What a change of the chants did.
+struct ChantChange {
+    std::size_t linesAdded = 0;
+    std::size_t linesRemoved = 0;
+    std::size_t filesRemoved = 0;
+};
+
+// Removes a chant: its files, then exactly its list lines; every other byte of the list stays.
+// Fails, changing nothing, when the game has no such chant.
+std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant);
+
+// Registers every chant file that has no list line, by the install's rule; with `dropMissing`
+// also removes the lines whose file is missing.
+std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing);
+
+inline constexpr std::string_view kListBackupSuffix = ".bak";
+
+// Replaces the list with `bytes` in one step, keeping the list as it was before beside it as
+// match_sounds.cfg.bak (one generation). Errors are the system's messages.
+std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
+                                                        std::string_view bytes);
+
+// The list's bytes; an error when it is missing or cannot be read.
+std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game);
+
+}  // namespace stadivox

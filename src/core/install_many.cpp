@@ -1,0 +1,231 @@
+#include "core/install_many.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/chant_catalogue.h"
+#include "core/file_system.h"
+#include "core/text_encoding.h"
+
+namespace stadivox {
+namespace {
+
+enum class SourceType { Wav, Mp3, Other };
+
+SourceType TypeOf(std::string_view path) {
+    const std::string extension = AsciiLower(ExtensionOf(path));
+    if (extension == ".wav") {
+        return SourceType::Wav;
+    }
+    if (extension == ".mp3") {
+        return SourceType::Mp3;
+    }
+    return SourceType::Other;
+}
+
+std::string CheckedId(std::string_view id) {
+    return !id.empty() && IsAcceptableIdText(id) ? std::string(id) : std::string();
+}
+
+constexpr char kBadId[] = "the ID is not a number of 1 to 10 digits";
+
+// The chant a folder's file is named for, or why it is none.
+std::expected<ChantRef, std::string> ChantOfName(std::string_view name,
+                                                 std::optional<ChantKind> kindOfBareIds) {
+    const std::string_view stem = name.substr(0, name.rfind('.'));
+    ChantRef chant;
+    std::string_view id = stem;
+    const std::string lower = AsciiLower(stem);
+    if (lower.starts_with("pl_")) {
+        chant.kind = ChantKind::Player;
+        id.remove_prefix(3);
+    } else if (lower.starts_with("tm_")) {
+        chant.kind = ChantKind::Team;
+        id.remove_prefix(3);
+    } else if (kindOfBareIds) {
+        chant.kind = *kindOfBareIds;
+    } else {
+        return std::unexpected("the name is not pl_<ID> or tm_<ID>; choose a kind for bare IDs");
+    }
+    chant.id = CheckedId(id);
+    if (chant.id.empty()) {
+        return std::unexpected(kBadId);
+    }
+    return chant;
+}
+
+}  // namespace
+
+std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
+                                                     std::optional<ChantKind> kindOfBareIds) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        return std::unexpected(FileSystemError(error, "read the folder", folder).what());
+    }
+    BatchPlan plan;
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (it->is_directory(statusError)) {
+            continue;
+        }
+        const std::string source = Utf8FromPath(it->path());
+        if (TypeOf(source) == SourceType::Other) {
+            continue;
+        }
+        auto chant = ChantOfName(Utf8FromPath(it->path().filename()), kindOfBareIds);
+        if (chant) {
+            plan.items.push_back(BatchItem{*chant, source});
+        } else {
+            plan.skipped.push_back(SkippedSource{source, chant.error()});
+        }
+    }
+    std::sort(plan.items.begin(), plan.items.end(),
+              [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
+    return plan;
+}
+
+std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile) {
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(listFile);
+    } catch (const FileSystemError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    BatchPlan plan;
+    const fs::path base = listFile.parent_path();
+    std::size_t number = 0;
+    for (const ListLine& line : SplitListLines(bytes)) {
+        ++number;
+        std::string_view text = line.text;
+        if (text.ends_with('\r')) {
+            text.remove_suffix(1);
+        }
+        if (text.empty() || text.starts_with('#')) {
+            continue;
+        }
+        const std::size_t firstTab = text.find('\t');
+        const std::size_t secondTab =
+            firstTab == std::string_view::npos ? firstTab : text.find('\t', firstTab + 1);
+        const std::string where = "line " + std::to_string(number);
+        if (secondTab == std::string_view::npos) {
+            plan.skipped.push_back(SkippedSource{where, "not kind<TAB>ID<TAB>path"});
+            continue;
+        }
+        const auto kind = KindFromName(AsciiLower(text.substr(0, firstTab)));
+        const std::string id = CheckedId(text.substr(firstTab + 1, secondTab - firstTab - 1));
+        const fs::path source = base / PathFromUtf8(text.substr(secondTab + 1));
+        if (!kind) {
+            plan.skipped.push_back(SkippedSource{where, "the kind is neither player nor team"});
+        } else if (id.empty()) {
+            plan.skipped.push_back(SkippedSource{where, kBadId});
+        } else {
+            plan.items.push_back(BatchItem{ChantRef{*kind, id}, Utf8FromPath(source)});
+        }
+    }
+    return plan;
+}
+
+std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
+                                                    const ChantDecoder& decode,
+                                                    std::size_t workers,
+                                                    const BatchProgress& onProgress) {
+    if (!game.HasMatchSoundsList()) {
+        return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
+    }
+    std::error_code ignored;
+    fs::create_directories(PathFromUtf8(game.SoundsFolder()), ignored);
+
+    BatchResult result;
+    result.skipped = plan.skipped;
+    // A chant named twice would be written twice at once: the first source wins.
+    std::vector<const BatchItem*> work;
+    std::set<ChantRef> seen;
+    for (const BatchItem& item : plan.items) {
+        if (seen.insert(item.chant).second) {
+            work.push_back(&item);
+        } else {
+            result.skipped.push_back(SkippedSource{item.source, "the same chant came earlier"});
+        }
+    }
+
+    enum class Outcome { Installed, Replaced, Skipped };
+    std::vector<Outcome> outcomes(work.size(), Outcome::Skipped);
+    std::vector<std::string> reasons(work.size());
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> done = 0;
+    std::mutex progress;
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < work.size(); i = next++) {
+            const BatchItem& item = *work[i];
+            const std::string target = game.ChantFile(item.chant.kind, item.chant.id);
+            const bool existed = IsExistingFile(PathFromUtf8(target));
+            std::string failure;
+            if (TypeOf(item.source) == SourceType::Wav) {
+                try {
+                    CopyFileAtomically(PathFromUtf8(item.source), PathFromUtf8(target));
+                } catch (const std::system_error& error) {
+                    failure = error.what();
+                }
+            } else if (TypeOf(item.source) == SourceType::Mp3) {
+                if (auto decoded = decode(item.source, target); !decoded) {
+                    failure = decoded.error();
+                }
+            } else {
+                failure = "neither .mp3 nor .wav";
+            }
+            if (failure.empty()) {
+                outcomes[i] = existed ? Outcome::Replaced : Outcome::Installed;
+            } else {
+                reasons[i] = std::move(failure);
+            }
+            const std::size_t ended = ++done;
+            if (onProgress) {
+                const std::lock_guard lock(progress);
+                onProgress(ended, work.size());
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(work.size(), 1));
+        for (std::size_t t = 1; t < count; ++t) {
+            threads.emplace_back(worker);
+        }
+        worker();
+    }
+
+    const auto list = ReadMatchSoundsList(game);
+    if (!list) {
+        return std::unexpected(list.error());
+    }
+    std::set<std::string_view> listed;
+    for (const ListLine& line : SplitListLines(*list)) {
+        listed.insert(line.text);
+    }
+    std::string updated = *list;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const BatchItem& item = *work[i];
+        if (outcomes[i] == Outcome::Skipped) {
+            result.skipped.push_back(SkippedSource{item.source, reasons[i]});
+            continue;
+        }
+        (outcomes[i] == Outcome::Installed ? result.installed : result.replaced).push_back(item);
+        const std::string line = ChantLine(item.chant.kind, item.chant.id);
+        if (!listed.contains(line)) {
+            AppendChantLine(updated, line);
+        }
+    }
+    if (updated != *list) {
+        if (auto replaced = ReplaceMatchSoundsList(game, updated); !replaced) {
+            return std::unexpected(replaced.error());
+        }
+    }
+    return result;
+}
+
+}  // namespace stadivox

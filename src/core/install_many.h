@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/chant_install.h"
+#include "core/file_system.h"
+#include "core/match_sounds_text.h"
+
+namespace stadivox {
+
+// One chant of a batch.
+struct BatchItem {
+    ChantRef chant;
+    std::string source;  // UTF-8 path (on Linux the file system's own bytes)
+};
+
+struct SkippedSource {
+    std::string source;
+    std::string reason;
+};
+
+struct BatchPlan {
+    std::vector<BatchItem> items;
+    std::vector<SkippedSource> skipped;
+};
+
+// The chants of a folder: files named pl_<ID>.<ext> and tm_<ID>.<ext>, or <ID>.<ext> when
+// `kindOfBareIds` gives their kind, with the extension .mp3 or .wav in any letter case. Other
+// audio files are skipped with the reason; files of other types are left alone.
+std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
+                                                     std::optional<ChantKind> kindOfBareIds);
+
+// The chants of a text list, one per line: kind (player or team), a tab, the ID, a tab, the
+// source path. Empty lines and lines starting with "#" are skipped silently; a relative path
+// is taken from the list's folder.
+std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile);
+
+struct BatchResult {
+    std::vector<BatchItem> installed;  // new chants
+    std::vector<BatchItem> replaced;   // chants whose file was there before
+    std::vector<SkippedSource> skipped;
+};
+
+// Called from the workers as each item ends: how many have ended, of how many.
+using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Installs every chant of the plan: the files are copied or decoded on `workers` threads, each
+// written as a single install writes it, and the list gains all new lines in one step (its old
+// state kept as match_sounds.cfg.bak). A bad source skips only itself. `decode` must allow calls
+// from several threads at once. An error only when the game has no list or the list cannot be
+// written.
+std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
+                                                    const ChantDecoder& decode,
+                                                    std::size_t workers,
+                                                    const BatchProgress& onProgress);
+
+}  // namespace stadivox

@@ -1,0 +1,116 @@
+#include "core/match_sounds_text.h"
+
+#include <algorithm>
+
+#include "core/text_encoding.h"
+
+namespace stadivox {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kMarkerLine = "#";
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsIdCharacter);
+}
+
+}  // namespace
+
+std::string ChantLineAddition(const ListEnd& end, std::string_view chantLine) {
+    std::string addition;
+    if (end.lastLine == kMarkerLine || (!end.empty && !end.endsWithLineEnd)) {
+        addition += kLineEnd;
+    }
+    addition += chantLine;
+    addition += kLineEnd;
+    return addition;
+}
+
+std::vector<ListLine> SplitListLines(std::string_view list) {
+    std::vector<ListLine> lines;
+    while (!list.empty()) {
+        const std::size_t newline = list.find('\n');
+        if (newline == std::string_view::npos) {
+            lines.push_back(ListLine{list, {}});
+            break;
+        }
+        const bool crlf = newline > 0 && list[newline - 1] == '\r';
+        const std::size_t textEnd = crlf ? newline - 1 : newline;
+        lines.push_back(ListLine{list.substr(0, textEnd), list.substr(textEnd, newline + 1 - textEnd)});
+        list.remove_prefix(newline + 1);
+    }
+    return lines;
+}
+
+ListEnd EndOf(std::string_view list) {
+    ListEnd end;
+    end.empty = list.empty();
+    end.endsWithLineEnd = list.ends_with('\n');
+    const std::vector<ListLine> lines = SplitListLines(list);
+    if (!lines.empty()) {
+        end.lastLine = lines.back().text;
+    }
+    return end;
+}
+
+void AppendChantLine(std::string& list, std::string_view chantLine) {
+    const std::string addition = ChantLineAddition(EndOf(list), chantLine);
+    list += addition;
+}
+
+std::optional<ChantRef> ParseChantLine(std::string_view line) {
+    const std::size_t firstComma = line.find(',');
+    if (firstComma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view event = Trim(line.substr(0, firstComma));
+    ChantRef chant;
+    std::string_view prefix;
+    if (event == "SOUND_PLAYER_CHANT") {
+        chant.kind = ChantKind::Player;
+        prefix = "fm_pl_";
+    } else if (event == "SOUND_TEAM_CHANT") {
+        chant.kind = ChantKind::Team;
+        prefix = "fm_tm_";
+    } else {
+        return std::nullopt;
+    }
+    std::string_view rest = line.substr(firstComma + 1);
+    const std::string_view name = Trim(rest.substr(0, rest.find(',')));
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"') {
+        return std::nullopt;
+    }
+    const std::string_view sound = name.substr(1, name.size() - 2);
+    if (sound.size() <= prefix.size() ||
+        !EqualsIgnoringAsciiCase(sound.substr(0, prefix.size()), prefix) ||
+        !IsNumber(sound.substr(prefix.size()))) {
+        return std::nullopt;
+    }
+    chant.id = std::string(sound.substr(prefix.size()));
+    return chant;
+}
+
+std::string_view KindName(ChantKind kind) {
+    return kind == ChantKind::Player ? "player" : "team";
+}
+
+std::optional<ChantKind> KindFromName(std::string_view name) {
+    if (name == "player" || name == "pl") {
+        return ChantKind::Player;
+    }
+    if (name == "team" || name == "tm") {
+        return ChantKind::Team;
+    }
+    return std::nullopt;
+}
+
+}  // namespace stadivox

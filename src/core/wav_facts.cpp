@@ -1,0 +1,93 @@
+#include "core/wav_facts.h"
+
+#include <algorithm>
+
+namespace stadivox {
+namespace {
+
+// Headers of other programs carry LIST and other chunks before the data; this much covers them.
+constexpr std::size_t kHeadSize = 1 << 16;
+
+std::uint32_t Read32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+std::uint16_t Read16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+}  // namespace
+
+bool WavFacts::GameCanPlay() const {
+    return formatTag == 1 && (bitsPerSample == 8 || bitsPerSample == 16) &&
+           (channels == 1 || channels == 2) && sampleRate > 0;
+}
+
+double WavFacts::Seconds() const {
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t{sampleRate} * channels * ((bitsPerSample + 7u) / 8u);
+    return bytesPerSecond == 0 ? 0.0
+                               : static_cast<double>(dataBytes) / static_cast<double>(bytesPerSecond);
+}
+
+std::optional<WavFacts> ParseWavFacts(std::string_view head, std::uint64_t fileSize) {
+    if (head.size() < 12 || head.substr(0, 4) != "RIFF" || head.substr(8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    WavFacts facts;
+    bool haveFormat = false;
+    std::size_t at = 12;
+    while (at + 8 <= head.size()) {
+        const std::string_view id = head.substr(at, 4);
+        const std::uint32_t size = Read32(head, at + 4);
+        const std::size_t body = at + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > head.size()) {
+                return std::nullopt;
+            }
+            facts.formatTag = Read16(head, body);
+            facts.channels = Read16(head, body + 2);
+            facts.sampleRate = Read32(head, body + 4);
+            facts.bitsPerSample = Read16(head, body + 14);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                return std::nullopt;
+            }
+            const std::uint64_t present = fileSize > body ? fileSize - body : 0;
+            facts.dataBytes = std::min<std::uint64_t>(size, present);
+            return facts;
+        }
+        // Chunks are padded to an even size.
+        at = body + size + (size % 2);
+    }
+    return std::nullopt;
+}
+
+std::optional<WavFacts> ReadWavFacts(const fs::path& file) {
+    try {
+        File opened = File::Open(file, FileAccess::ReadSharedForReading);
+        std::string head(kHeadSize, '\0');
+        std::size_t filled = 0;
+        while (filled < head.size()) {
+            const std::size_t count = opened.Read(head.data() + filled, head.size() - filled);
+            if (count == 0) {
+                break;
+            }
+            filled += count;
+        }
+        head.resize(filled);
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(file, error);
+        return ParseWavFacts(head, error ? filled : size);
+    } catch (const FileSystemError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace stadivox
