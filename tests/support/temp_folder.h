@@ -7,7 +7,8 @@
 
 namespace stadivox::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (TMPDIR on Linux, which the test run points
+// into its own folder; under Wine the prefix's Temp folder), removed with everything in it.
 class TempFolder {
 public:
     TempFolder();
