@@ -169,9 +169,9 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     InstallResult result;
     {
         TerminalProgress progress;
-        result = InstallChant(
-            InstallRequest{options.source, *game, options.id, *ChosenKind(options)},
-            TerminalDecoder(progress));
+        result =
+            InstallChant(InstallRequest{options.source, *game, options.id, *ChosenKind(options)},
+                         TerminalDecoder(progress));
     }
     if (!result) {
         const std::string& detail = result.error().detail;
@@ -240,8 +240,8 @@ int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
     for (const SkippedSource& skipped : result->skipped) {
         out << "skipped " << skipped.source << ": " << skipped.reason << "\n";
     }
-    out << result->installed.size() << " installed, " << result->replaced.size()
-        << " replaced, " << result->skipped.size() << " skipped\n";
+    out << result->installed.size() << " installed, " << result->replaced.size() << " replaced, "
+        << result->skipped.size() << " skipped\n";
     return result->skipped.empty() ? kSuccess : kFailure;
 }
 
@@ -266,8 +266,7 @@ int Repair(const Options& options, std::ostream& out, std::ostream& err) {
         err << change.error() << "\n";
         return kFailure;
     }
-    out << change->linesAdded << " line(s) added, " << change->linesRemoved
-        << " line(s) removed\n";
+    out << change->linesAdded << " line(s) added, " << change->linesRemoved << " line(s) removed\n";
     return kSuccess;
 }
 
@@ -278,8 +277,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                  "stadivox-cli"};
     app.require_subcommand(1);
     Options options;
-    app.add_option("--game", options.game,
-                   "the game folder (default: as the program finds it)");
+    app.add_option("--game", options.game, "the game folder (default: as the program finds it)");
 
     const auto addKind = [&options](CLI::App* command, bool required) {
         auto* group = command->add_option_group("kind");
@@ -294,7 +292,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     install->add_option("ID", options.id, "the game's ID of the player or team")->required();
     install->add_option("FILE", options.source, "the MP3 or WAV file")->required();
     CLI::App* installMany = app.add_subcommand(
-        "install-many", "install a folder of pl_<ID>/tm_<ID> files or a list of kind<TAB>ID<TAB>path lines");
+        "install-many",
+        "install a folder of pl_<ID>/tm_<ID> files or a list of kind<TAB>ID<TAB>path lines");
     addKind(installMany, false);
     installMany->add_option("SOURCE", options.source, "a folder or a list file")->required();
     CLI::App* remove = app.add_subcommand("remove", "remove a chant: its file and its list line");

@@ -38,9 +38,8 @@ void TerminalProgress::Show(std::size_t done, std::size_t total) {
     }
     lastPercent_ = percent;
     const int filled = percent * kWidth / 100;
-    const std::string bar =
-        std::string(static_cast<std::size_t>(filled), '#') +
-        std::string(static_cast<std::size_t>(kWidth - filled), '-');
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kWidth - filled), '-');
     std::fprintf(stream_, "\r[%s] %3d%%", bar.c_str(), percent);
     std::fflush(stream_);
     drawn_ = true;

@@ -9,26 +9,6 @@
 namespace stadivox {
 namespace {
 
-// IDs sort by their number, then by their text ("7" before "007").
-bool ChantOrder(const ChantRef& a, const ChantRef& b) {
-    if (a.kind != b.kind) {
-        return a.kind == ChantKind::Player;
-    }
-    const auto number = [](const std::string& id) {
-        const std::size_t first = id.find_first_not_of('0');
-        return first == std::string::npos ? std::string_view() : std::string_view(id).substr(first);
-    };
-    const std::string_view x = number(a.id);
-    const std::string_view y = number(b.id);
-    if (x.size() != y.size()) {
-        return x.size() < y.size();
-    }
-    if (x != y) {
-        return x < y;
-    }
-    return a.id < b.id;
-}
-
 // The chant a sounds folder file is named for: fm_pl_<ID>.wav or fm_tm_<ID>.wav in any case.
 std::optional<ChantRef> ChantOfFileName(std::string_view name) {
     const std::string lower = AsciiLower(name);
@@ -107,7 +87,7 @@ Catalogue Join(std::string_view list, const fs::path& sounds) {
     }
     std::sort(catalogue.chants.begin(), catalogue.chants.end(),
               [](const CatalogueChant& a, const CatalogueChant& b) {
-                  return ChantOrder(a.chant, b.chant);
+                  return ChantOrderLess(a.chant, b.chant);
               });
     return catalogue;
 }
@@ -191,12 +171,12 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         return std::unexpected(list.error());
     }
     const Catalogue catalogue = Join(*list, PathFromUtf8(game.SoundsFolder()));
-    const auto found = std::find_if(
-        catalogue.chants.begin(), catalogue.chants.end(),
-        [&](const CatalogueChant& entry) { return entry.chant == chant; });
+    const auto found =
+        std::find_if(catalogue.chants.begin(), catalogue.chants.end(),
+                     [&](const CatalogueChant& entry) { return entry.chant == chant; });
     if (found == catalogue.chants.end()) {
-        return std::unexpected("The game has no " + std::string(KindName(chant.kind)) +
-                               " chant " + chant.id + ".");
+        return std::unexpected("The game has no " + std::string(KindName(chant.kind)) + " chant " +
+                               chant.id + ".");
     }
     ChantChange change;
     // Files first: should one refuse to go, the list still names the chant.

@@ -84,8 +84,12 @@ std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
             plan.skipped.push_back(SkippedSource{source, chant.error()});
         }
     }
-    std::sort(plan.items.begin(), plan.items.end(),
-              [](const BatchItem& a, const BatchItem& b) { return a.source < b.source; });
+    std::sort(plan.items.begin(), plan.items.end(), [](const BatchItem& a, const BatchItem& b) {
+        if (a.chant != b.chant) {
+            return ChantOrderLess(a.chant, b.chant);
+        }
+        return a.source < b.source;
+    });
     return plan;
 }
 
@@ -131,8 +135,7 @@ std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile)
 }
 
 std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
-                                                    const ChantDecoder& decode,
-                                                    std::size_t workers,
+                                                    const ChantDecoder& decode, std::size_t workers,
                                                     const BatchProgress& onProgress) {
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
@@ -192,7 +195,8 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     };
     {
         std::vector<std::jthread> threads;
-        const std::size_t count = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(work.size(), 1));
+        const std::size_t count =
+            std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(work.size(), 1));
         for (std::size_t t = 1; t < count; ++t) {
             threads.emplace_back(worker);
         }

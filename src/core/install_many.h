@@ -55,8 +55,7 @@ using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
 // from several threads at once. An error only when the game has no list or the list cannot be
 // written.
 std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
-                                                    const ChantDecoder& decode,
-                                                    std::size_t workers,
+                                                    const ChantDecoder& decode, std::size_t workers,
                                                     const BatchProgress& onProgress);
 
 }  // namespace stadivox

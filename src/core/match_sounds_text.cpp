@@ -45,7 +45,8 @@ std::vector<ListLine> SplitListLines(std::string_view list) {
         }
         const bool crlf = newline > 0 && list[newline - 1] == '\r';
         const std::size_t textEnd = crlf ? newline - 1 : newline;
-        lines.push_back(ListLine{list.substr(0, textEnd), list.substr(textEnd, newline + 1 - textEnd)});
+        lines.push_back(
+            ListLine{list.substr(0, textEnd), list.substr(textEnd, newline + 1 - textEnd)});
         list.remove_prefix(newline + 1);
     }
     return lines;
@@ -97,6 +98,25 @@ std::optional<ChantRef> ParseChantLine(std::string_view line) {
     }
     chant.id = std::string(sound.substr(prefix.size()));
     return chant;
+}
+
+bool ChantOrderLess(const ChantRef& a, const ChantRef& b) {
+    if (a.kind != b.kind) {
+        return a.kind == ChantKind::Player;
+    }
+    const auto number = [](const std::string& id) {
+        const std::size_t first = id.find_first_not_of('0');
+        return first == std::string::npos ? std::string_view() : std::string_view(id).substr(first);
+    };
+    const std::string_view x = number(a.id);
+    const std::string_view y = number(b.id);
+    if (x.size() != y.size()) {
+        return x.size() < y.size();
+    }
+    if (x != y) {
+        return x < y;
+    }
+    return a.id.size() != b.id.size() ? a.id.size() < b.id.size() : a.id < b.id;
 }
 
 std::string_view KindName(ChantKind kind) {

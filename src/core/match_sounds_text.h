@@ -47,6 +47,9 @@ struct ChantRef {
 };
 std::optional<ChantRef> ParseChantLine(std::string_view line);
 
+// Players first, then teams; IDs by their number, then by their text ("7" before "007").
+bool ChantOrderLess(const ChantRef& a, const ChantRef& b);
+
 std::string_view KindName(ChantKind kind);  // "player" or "team"
 std::optional<ChantKind> KindFromName(std::string_view name);
 

@@ -31,8 +31,9 @@ bool WavFacts::GameCanPlay() const {
 double WavFacts::Seconds() const {
     const std::uint64_t bytesPerSecond =
         std::uint64_t{sampleRate} * channels * ((bitsPerSample + 7u) / 8u);
-    return bytesPerSecond == 0 ? 0.0
-                               : static_cast<double>(dataBytes) / static_cast<double>(bytesPerSecond);
+    return bytesPerSecond == 0
+               ? 0.0
+               : static_cast<double>(dataBytes) / static_cast<double>(bytesPerSecond);
 }
 
 std::optional<WavFacts> ParseWavFacts(std::string_view head, std::uint64_t fileSize) {
