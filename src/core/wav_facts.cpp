@@ -5,8 +5,10 @@
 namespace stadivox {
 namespace {
 
-// Headers of other programs carry LIST and other chunks before the data; this much covers them.
-constexpr std::size_t kHeadSize = 1 << 16;
+// Most headers end within the first few hundred bytes; those of other programs can carry LIST
+// and other chunks before the data, which the larger read covers.
+constexpr std::size_t kShortHeadSize = 4096;
+constexpr std::size_t kLongHeadSize = 1 << 16;
 
 std::uint32_t Read32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -73,19 +75,29 @@ std::optional<WavFacts> ParseWavFacts(std::string_view head, std::uint64_t fileS
 std::optional<WavFacts> ReadWavFacts(const fs::path& file) {
     try {
         File opened = File::Open(file, FileAccess::ReadSharedForReading);
-        std::string head(kHeadSize, '\0');
-        std::size_t filled = 0;
-        while (filled < head.size()) {
-            const std::size_t count = opened.Read(head.data() + filled, head.size() - filled);
-            if (count == 0) {
-                break;
-            }
-            filled += count;
-        }
-        head.resize(filled);
         std::error_code error;
         const std::uintmax_t size = fs::file_size(file, error);
-        return ParseWavFacts(head, error ? filled : size);
+        std::string head;
+        for (const std::size_t wanted : {kShortHeadSize, kLongHeadSize}) {
+            const std::size_t filled = head.size();
+            head.resize(wanted);
+            std::size_t end = filled;
+            while (end < head.size()) {
+                const std::size_t count = opened.Read(head.data() + end, head.size() - end);
+                if (count == 0) {
+                    break;
+                }
+                end += count;
+            }
+            head.resize(end);
+            if (auto facts = ParseWavFacts(head, error ? end : size)) {
+                return facts;
+            }
+            if (end < wanted) {
+                break;  // the whole file was read
+            }
+        }
+        return std::nullopt;
     } catch (const FileSystemError&) {
         return std::nullopt;
     }
