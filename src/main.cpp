@@ -12,11 +12,13 @@ int main(int argc, char* argv[]) {
 
     stadivox::SystemMessageBox messages;
     stadivox::SystemFolderDialog folderDialog;
+    stadivox::SystemQuestions questions;
     auto program = stadivox::Program::Start(
         stadivox::ProgramEnvironment{stadivox::ProgramFolder(),
                                      &stadivox::SystemGameRegistry(),
                                      &messages,
                                      &folderDialog,
+                                     &questions,
                                      {},
                                      [] {
                                          return std::unique_ptr<stadivox::audio::AudioOutput>(

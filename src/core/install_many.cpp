@@ -60,24 +60,16 @@ std::expected<ChantRef, std::string> ChantOfName(std::string_view name,
 
 }  // namespace
 
-std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
-                                                     std::optional<ChantKind> kindOfBareIds) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) {
-        return std::unexpected(FileSystemError(error, "read the folder", folder).what());
-    }
+BatchPlan PlanFromFiles(const std::vector<fs::path>& files,
+                        std::optional<ChantKind> kindOfBareIds) {
     BatchPlan plan;
-    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (it->is_directory(statusError)) {
-            continue;
-        }
-        const std::string source = Utf8FromPath(it->path());
+    for (const fs::path& file : files) {
+        const std::string source = Utf8FromPath(file);
         if (TypeOf(source) == SourceType::Other) {
+            plan.skipped.push_back(SkippedSource{source, "neither .mp3 nor .wav"});
             continue;
         }
-        auto chant = ChantOfName(Utf8FromPath(it->path().filename()), kindOfBareIds);
+        auto chant = ChantOfName(Utf8FromPath(file.filename()), kindOfBareIds);
         if (chant) {
             plan.items.push_back(BatchItem{*chant, source});
         } else {
@@ -91,6 +83,25 @@ std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
         return a.source < b.source;
     });
     return plan;
+}
+
+std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
+                                                     std::optional<ChantKind> kindOfBareIds) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        return std::unexpected(FileSystemError(error, "read the folder", folder).what());
+    }
+    // Files of other types in the folder are no business of the batch: they are not named.
+    std::vector<fs::path> audio;
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (!it->is_directory(statusError) &&
+            TypeOf(Utf8FromPath(it->path())) != SourceType::Other) {
+            audio.push_back(it->path());
+        }
+    }
+    return PlanFromFiles(audio, kindOfBareIds);
 }
 
 std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile) {

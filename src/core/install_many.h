@@ -35,6 +35,10 @@ struct BatchPlan {
 std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
                                                      std::optional<ChantKind> kindOfBareIds);
 
+// The same for files picked one by one (dropped on the window, say); files of other types are
+// skipped with the reason.
+BatchPlan PlanFromFiles(const std::vector<fs::path>& files, std::optional<ChantKind> kindOfBareIds);
+
 // The chants of a text list, one per line: kind (player or team), a tab, the ID, a tab, the
 // source path. Empty lines and lines starting with "#" are skipped silently; a relative path
 // is taken from the list's folder.

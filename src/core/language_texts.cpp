@@ -24,6 +24,7 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"IDNIL", "А ID за тебя кто вбивать будет???"},
     {"ErrorCopy", "Какая-то фигня, не копируется =( !"},
     {"ErrorToWaw", "Какая-то фигня, не могу перекодировать в wav =( !"},
+    {"Chants", "Кричалки..."},
 }};
 
 }  // namespace

@@ -26,14 +26,16 @@ enum class TextKey : std::size_t {
     IDNIL,
     ErrorCopy,
     ErrorToWaw,
+    // The caption of the button that opens the installed chants.
+    Chants,
 };
 
-inline constexpr std::size_t kTextKeyCount = 13;
+inline constexpr std::size_t kTextKeyCount = 14;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);
 
-// The thirteen interface texts, each holding its built-in default until a language file
+// The fourteen interface texts, each holding its built-in default until a language file
 // supplies it.
 class LanguageTexts {
 public:

@@ -1,12 +1,19 @@
 #include "gui/main_window.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/install_feedback.h"
+#include "core/install_many.h"
+#include "gui/batch_install.h"
 #include "gui/chant_id_dialog.h"
+#include "gui/chants_window.h"
 #include "ui_main_window.h"
 
 namespace stadivox {
@@ -77,6 +84,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
         ui_->creditLabel->SetRandom(environment_.random);
     }
     ui_->gameFolderEdit->SetFolderDialog(environment_.folderDialog);
+    setAcceptDrops(true);
 
     // The browsing controls work together: a move of the folder list reads the file list and
     // shows the folder's drive; choosing a drive moves the folder list to its root.
@@ -91,7 +99,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     ApplyStartUpState(start);
 
     connect(ui_->fileList, &FileList::fileClicked, this, &MainWindow::PreviewSelectedFile);
-    connect(ui_->fileList, &FileList::fileDoubleClicked, this, &MainWindow::AskForIdAndInstall);
+    connect(ui_->fileList, &FileList::fileDoubleClicked, this,
+            [this] { AskForIdAndInstall(ui_->fileList->SelectedFilePath()); });
+    connect(ui_->chantsButton, &QPushButton::clicked, this, &MainWindow::ShowChants);
     connect(ui_->playOnClickCheck, &QCheckBox::toggled, this, [this](bool checked) {
         if (!checked) {
             player_.Stop();
@@ -155,6 +165,7 @@ void MainWindow::LoadLanguage(bool russian) {
     ui_->gameFolderLabel->setText(ToText(texts_[TextKey::PathFM]));
     ui_->gameFolderLabel->adjustSize();
     ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlaySample]));
+    ui_->chantsButton->setText(ToText(texts_[TextKey::Chants]));
     emit languageChanged(texts_);
 }
 
@@ -164,7 +175,7 @@ void MainWindow::PreviewSelectedFile() {
     }
 }
 
-void MainWindow::AskForIdAndInstall() {
+void MainWindow::AskForIdAndInstall(const std::string& source) {
     const auto game = PrepareSoundsFolder(ui_->gameFolderEdit->text().toStdString());
     if (!game) {
         environment_.messages->Show(MessageFor(game.error(), texts_));
@@ -176,8 +187,65 @@ void MainWindow::AskForIdAndInstall() {
     // The whole action, decoding included, belongs to one game folder: nothing here can be
     // changed until it has ended.
     setEnabled(false);
-    idDialog_->AskAndInstall(ui_->fileList->SelectedFilePath(), *game);
+    idDialog_->AskAndInstall(source, *game);
     setEnabled(true);
+}
+
+void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
+    const auto game = PrepareSoundsFolder(ui_->gameFolderEdit->text().toStdString());
+    if (!game) {
+        environment_.messages->Show(MessageFor(game.error(), texts_));
+        return;
+    }
+    const auto kind = environment_.questions->ChooseKind(this, texts_);
+    if (!kind) {
+        return;
+    }
+    setEnabled(false);
+    const auto result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), this);
+    setEnabled(true);
+    if (!result) {
+        environment_.messages->Show(
+            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+        return;
+    }
+    environment_.messages->Show(
+        Message{std::nullopt, BatchSummary(*result),
+                result->skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,
+                MessageModality::TaskModal, kApplicationTitle});
+}
+
+void MainWindow::ShowChants() {
+    const GameFolder game(ui_->gameFolderEdit->text().toStdString());
+    if (!game.HasMatchSoundsList()) {
+        environment_.messages->Show(
+            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+        return;
+    }
+    ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, this);
+    window.exec();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<fs::path> files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(PathFromUtf8(url.toLocalFile().toStdString()));
+        }
+    }
+    event->acceptProposedAction();
+    if (files.size() == 1) {
+        AskForIdAndInstall(Utf8FromPath(files.front()));
+    } else if (!files.empty()) {
+        InstallDropped(files);
+    }
 }
 
 }  // namespace stadivox

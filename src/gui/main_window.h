@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/start_up.h"
 #include "gui/browsing_widgets.h"
+#include "gui/questions.h"
 
 namespace Ui {
 class MainWindow;
@@ -27,13 +28,15 @@ struct MainWindowEnvironment {
     fs::path programFolder;
     MessageService* messages = nullptr;
     FolderDialog* folderDialog = nullptr;
+    Questions* questions = nullptr;
     // The credit label's source of chance; empty for a random one.
     std::function<int(int)> random;
 };
 
 // The main window: the browsing controls, the game folder, the play-on-click switch and the
 // language switch. A click on a file previews it; a double click asks for the ID and installs
-// the file as a chant.
+// the file as a chant. The chants button shows what the game holds. Files dropped from a file
+// manager install too: one through the ID dialog, several as a batch.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -55,13 +58,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ApplyStartUpState(const StartUpState& start);
     void MoveToSavedFolder(const std::string& folder);
     void LoadLanguage(bool russian);
     void PreviewSelectedFile();
-    void AskForIdAndInstall();
+    void AskForIdAndInstall(const std::string& source);
+    void InstallDropped(const std::vector<fs::path>& files);
+    void ShowChants();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     MainWindowEnvironment environment_;

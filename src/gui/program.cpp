@@ -24,7 +24,8 @@ Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOut
     const StartUpState start = ReadStartUpState(environment_.programFolder, *environment_.registry);
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowEnvironment{environment_.programFolder, environment_.messages,
-                              environment_.folderDialog, environment_.random},
+                              environment_.folderDialog, environment_.questions,
+                              environment_.random},
         start, player_);
     idDialog_ = std::make_unique<ChantIdDialog>(*environment_.messages, mainWindow_->texts());
     mainWindow_->SetIdDialog(idDialog_.get());

@@ -21,6 +21,7 @@ struct ProgramEnvironment {
     const GameRegistry* registry = nullptr;
     MessageService* messages = nullptr;
     FolderDialog* folderDialog = nullptr;
+    Questions* questions = nullptr;
     std::function<int(int)> random;  // the credit label's chance; empty for a random one
     std::function<std::unique_ptr<audio::AudioOutput>()> openOutput;
 };

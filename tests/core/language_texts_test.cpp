@@ -38,6 +38,7 @@ TEST(LanguageTexts, LegacyCyrillicFileReadsCorrectly) {
     // "Игрок" in Windows-1251.
     const fs::path file = folder.Write("russian.lng", "[Lang]\r\nPlayer=\xc8\xe3\xf0\xee\xea\r\n");
     EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Player], "Игрок");
+    EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Chants], "Кричалки...") << "a key older files lack";
 }
 
 TEST(LanguageTexts, ShippedFilesSetEveryText) {

@@ -15,7 +15,7 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     test::AnsweringFolderDialog folders;
     program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
     const auto started = Program::Start(ProgramEnvironment{
-        program.path(), &registry, &messages, &folders, {}, [] {
+        program.path(), &registry, &messages, &folders, nullptr, {}, [] {
             return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault());
         }});
     EXPECT_EQ(started, nullptr);

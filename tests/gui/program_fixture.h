@@ -39,6 +39,32 @@ public:
     std::vector<QString> starts;
 };
 
+// Answers the windows' questions as the test says; with no answer left, no and cancel.
+class AnsweringQuestions final : public Questions {
+public:
+    bool Confirm(QWidget*, const QString& question) override {
+        asked.push_back(question);
+        if (confirmations.empty()) {
+            return false;
+        }
+        const bool answer = confirmations.front();
+        confirmations.pop_front();
+        return answer;
+    }
+    std::optional<ChantKind> ChooseKind(QWidget*, const LanguageTexts&) override {
+        asked.push_back(QStringLiteral("kind"));
+        if (kinds.empty()) {
+            return std::nullopt;
+        }
+        const auto answer = kinds.front();
+        kinds.pop_front();
+        return answer;
+    }
+    std::deque<bool> confirmations;
+    std::deque<std::optional<ChantKind>> kinds;
+    std::vector<QString> asked;
+};
+
 // The program as main() puts it together, in a program folder of its own (with the shipped
 // language files) and an empty Wine prefix, with its message boxes recorded.
 class ProgramFixture : public testing::Test {
@@ -60,7 +86,8 @@ protected:
     void Start() {
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
         running = Program::Start(ProgramEnvironment{
-            program.path(), registry.get(), &messages, &folderDialog, [](int) { return 1; },
+            program.path(), registry.get(), &messages, &folderDialog, &questions,
+            [](int) { return 1; },
             [] {
                 return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault());
             }});
@@ -115,6 +142,7 @@ protected:
     TempFolder prefix;
     MessageRecorder messages;
     AnsweringFolderDialog folderDialog;
+    AnsweringQuestions questions;
     std::unique_ptr<WinePrefixRegistry> registry;
     std::unique_ptr<Program> running;
 

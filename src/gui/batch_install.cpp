@@ -1,0 +1,55 @@
+#include "gui/batch_install.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <atomic>
+#include <thread>
+
+#include "audio/decode_to_wav.h"
+
+namespace stadivox {
+
+std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
+                                                                 const BatchPlan& plan,
+                                                                 QWidget* parent) {
+    QProgressDialog progress(QStringLiteral("Installing chants..."), QString(), 0,
+                             static_cast<int>(plan.items.size()), parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+
+    std::atomic<std::size_t> done = 0;
+    std::atomic<bool> finished = false;
+    std::expected<BatchResult, std::string> result;
+    {
+        const std::jthread worker([&] {
+            const ChantDecoder decode = [](const std::string& source, const std::string& target) {
+                return audio::DecodeToWav(source, target, [](int) {});
+            };
+            result =
+                InstallMany(game, plan, decode, std::max(1u, std::thread::hardware_concurrency()),
+                            [&done](std::size_t ended, std::size_t) { done = ended; });
+            finished = true;
+        });
+        while (!finished) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            progress.setValue(static_cast<int>(done.load()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return result;
+}
+
+std::string BatchSummary(const BatchResult& result) {
+    std::string summary = std::to_string(result.installed.size()) + " installed, " +
+                          std::to_string(result.replaced.size()) + " replaced, " +
+                          std::to_string(result.skipped.size()) + " skipped";
+    for (const SkippedSource& skipped : result.skipped) {
+        summary += "\n" + skipped.source + ": " + skipped.reason;
+    }
+    return summary;
+}
+
+}  // namespace stadivox

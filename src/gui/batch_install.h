@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+#include <expected>
+#include <string>
+
+#include "core/install_many.h"
+
+namespace stadivox {
+
+// Installs a batch with a progress window, on all cores, while the windows stay responsive;
+// returns when the batch has ended.
+std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
+                                                                 const BatchPlan& plan,
+                                                                 QWidget* parent);
+
+// "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
+std::string BatchSummary(const BatchResult& result);
+
+}  // namespace stadivox

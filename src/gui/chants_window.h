@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "audio/preview_player.h"
+#include "core/chant_catalogue.h"
+#include "core/message.h"
+#include "gui/questions.h"
+
+namespace stadivox {
+
+// The chants a game holds, "Installed chants": a sortable table of kind, ID, file, length and
+// state (what the check found), a filter, and Play, Remove and Repair.
+class ChantsWindow final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* kCaption = "Installed chants";
+
+    ChantsWindow(GameFolder game, audio::PreviewPlayer& player, MessageService& messages,
+                 Questions& questions, QWidget* parent = nullptr);
+
+    // Reads the game again.
+    void Reload();
+
+private:
+    void ApplyFilter();
+    const CatalogueChant* SelectedChant() const;
+    void PlaySelected();
+    void RemoveSelected();
+    void Repair();
+    void ShowError(const std::string& text);
+
+    GameFolder game_;
+    audio::PreviewPlayer& player_;
+    MessageService& messages_;
+    Questions& questions_;
+    Catalogue catalogue_;
+    QLineEdit* filter_;
+    QTableWidget* table_;
+    QPushButton* play_;
+    QPushButton* remove_;
+    QPushButton* repair_;
+    QCheckBox* dropMissing_;
+};
+
+// What a finding means, in a few words for the state column.
+QString FindingText(Finding finding);
+
+}  // namespace stadivox

@@ -1,0 +1,185 @@
+// The installed chants window, the button that opens it, and files dropped on the main window.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include "audio_corpus.h"
+#include "game_fixture.h"
+#include "gui/chants_window.h"
+#include "program_fixture.h"
+
+namespace stadivox {
+namespace {
+
+class ChantsWindowTest : public test::ProgramFixture {
+protected:
+    ChantsWindowTest() {
+        Start();
+        GameFolderEdit()->setText(QString::fromStdString(game.Game().text()));
+    }
+
+    void Sound(const std::string& name) const {
+        game.root.Write("game/data/sounds/" + name,
+                        test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    }
+    static QStringList Column(const QTableWidget& table, int column) {
+        QStringList cells;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (!table.isRowHidden(row)) {
+                cells << table.item(row, column)->text();
+            }
+        }
+        return cells;
+    }
+    std::unique_ptr<ChantsWindow> OpenWindow() {
+        return std::make_unique<ChantsWindow>(game.Game(), running->player(), messages, questions);
+    }
+    static void Select(QTableWidget& table, int idColumnRowWith, const QString& id) {
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, idColumnRowWith)->text() == id) {
+                table.setCurrentCell(row, 0);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for " << id.toStdString();
+    }
+
+    test::GameFixture game;
+};
+
+TEST_F(ChantsWindowTest, TableShowsTheChantsSortsAndFilters) {
+    Sound("fm_pl_123.wav");
+    Sound("fm_pl_9.wav");
+    auto window = OpenWindow();
+    EXPECT_EQ(window->windowTitle(), "Installed chants");
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Column(*table, 1), (QStringList{"9", "123", "45"}));
+    EXPECT_EQ(Column(*table, 0), (QStringList{"player", "player", "team"}));
+    EXPECT_EQ(Column(*table, 2), (QStringList{"fm_pl_9.wav", "fm_pl_123.wav", ""}));
+    EXPECT_EQ(Column(*table, 3)[0], "4.0 s") << "the test tone lasts four seconds";
+    EXPECT_EQ(Column(*table, 4), (QStringList{"no list line", "ok", "no file"}));
+
+    table->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(Column(*table, 1), (QStringList{"123", "45", "9"})) << "IDs sort as numbers";
+    window->findChild<QLineEdit*>("filterEdit")->setText("NO ");
+    EXPECT_EQ(Column(*table, 1), (QStringList{"45", "9"}));
+}
+
+TEST_F(ChantsWindowTest, RemoveAsksFirstThenRemovesFileAndLine) {
+    Sound("fm_pl_123.wav");
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    Select(*table, 1, "123");
+    questions.confirmations = {false, true};
+    window->findChild<QPushButton*>("removeButton")->click();
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_123.wav")) << "no means no";
+    Select(*table, 1, "123");
+    window->findChild<QPushButton*>("removeButton")->click();
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
+    EXPECT_EQ(game.ListBytes().find("FM_pl_123"), std::string::npos);
+    EXPECT_EQ(Column(*table, 1), (QStringList{"45"}));
+    EXPECT_EQ(questions.asked.size(), 2u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ChantsWindowTest, RepairRegistersFilesAndOnRequestDropsMissingLines) {
+    Sound("fm_pl_9.wav");
+    auto window = OpenWindow();
+    window->findChild<QCheckBox*>("dropMissingCheck")->setChecked(true);
+    window->findChild<QPushButton*>("repairButton")->click();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    EXPECT_EQ(Column(*table, 1), (QStringList{"9"}));
+    EXPECT_EQ(Column(*table, 4), (QStringList{"ok"}));
+    EXPECT_NE(game.ListBytes().find("FM_pl_9"), std::string::npos);
+}
+
+TEST_F(ChantsWindowTest, PlayUsesThePreview) {
+    Sound("fm_pl_123.wav");
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    Select(*table, 1, "123");
+    window->findChild<QPushButton*>("playButton")->click();
+    EXPECT_TRUE(running->player().IsPlaying());
+    running->player().Stop();
+}
+
+TEST_F(ChantsWindowTest, ButtonTakesItsCaptionFromTheLanguageAndOpensTheWindow) {
+    auto* button = Find<QPushButton>("chantsButton");
+    EXPECT_EQ(button->text(), "Chants...");
+    EXPECT_EQ(button->geometry(), QRect(574, 493, 75, 21));
+    EXPECT_EQ(GameFolderEdit()->geometry().right(), 568) << "the edit gave up the button's width";
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    button->click();
+    EXPECT_EQ(opened, "Installed chants");
+
+    fs::remove(game.List());
+    button->click();
+    messages.ExpectOnly(TextKey::ErrorFile, MessageIcon::Information, Window().texts());
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    EXPECT_EQ(button->text(), "Кричалки...");
+}
+
+void Drop(QWidget& target, const std::vector<fs::path>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& file : files) {
+        urls << QUrl::fromLocalFile(QString::fromStdString(Utf8FromPath(file)));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+}
+
+TEST_F(ChantsWindowTest, OneDroppedFileOpensTheIdDialogForIt) {
+    test::TempFolder music;
+    const fs::path file = music.Write("dropped.wav", "RIFF dropped");
+    QTimer::singleShot(0, [this] {
+        QTest::keyClicks(IdEdit(), "31");
+        QTest::keyClick(IdEdit(), Qt::Key_Return);
+    });
+    Drop(Window(), {file});
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_31.wav"), "RIFF dropped");
+    EXPECT_TRUE(questions.asked.empty());
+}
+
+TEST_F(ChantsWindowTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
+    test::TempFolder music;
+    const fs::path bare =
+        music.Write("7.mp3", test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-8k-mpeg25.mp3"))));
+    const fs::path named = music.Write("pl_8.wav", "RIFF eight");
+    const fs::path other = music.Write("cover.jpg", "JFIF");
+    questions.kinds = {ChantKind::Team};
+    Drop(Window(), {bare, named, other});
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_tm_7.wav"));
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_8.wav"), "RIFF eight");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.substr(0, 34), "2 installed, 0 replaced, 1 skipped");
+    EXPECT_EQ(messages.shown[0].caption, "Stadivox");
+    EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(ChantsWindowTest, CancellingTheKindInstallsNothing) {
+    test::TempFolder music;
+    questions.kinds = {std::nullopt};
+    Drop(Window(), {music.Write("1.wav", "RIFF"), music.Write("2.wav", "RIFF")});
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace stadivox
