@@ -18,7 +18,12 @@ constexpr std::size_t kWriteBatchSize = 1 << 20;
 
 std::expected<void, std::string> DecodeToWav(const std::string& source, const std::string& target,
                                              const DecodeProgress& onProgress) {
-    const std::unique_ptr<Decoder> decoder = OpenDecoder(source);
+    std::unique_ptr<Decoder> decoder;
+    try {
+        decoder = OpenDecoder(source);
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
     if (!decoder) {
         return std::unexpected("No audio can be decoded from " + source);
     }
@@ -70,7 +75,8 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
         file.WriteAt(4, std::string_view(LittleEndian32(sizes.riffSize).data(), 4));
         file.WriteAt(40, std::string_view(LittleEndian32(sizes.dataSize).data(), 4));
         writer.Commit();
-    } catch (const FileSystemError& error) {
+    } catch (const std::exception& error) {
+        // File system errors, and anything else (memory): never past the caller's windows.
         return std::unexpected(std::string(error.what()));
     }
     return {};

@@ -23,8 +23,11 @@ protected:
         if (finished_ || maxSize <= 0) {
             return finished_ ? -1 : 0;
         }
-        // Whole frames only, or the channels would swap.
+        // Whole frames only, or the channels would swap; less than a frame is asked for again.
         const qint64 frame = decoder_->format().BytesPerFrame();
+        if (frame <= 0 || maxSize < frame) {
+            return 0;
+        }
         const std::int64_t count =
             decoder_->Read(data, static_cast<std::size_t>(maxSize - maxSize % frame));
         if (count <= 0) {

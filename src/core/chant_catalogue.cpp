@@ -38,7 +38,9 @@ CatalogueChant& Entry(ChantMap& chants, const ChantRef& chant) {
     return entry;
 }
 
-Catalogue Join(std::string_view list, const fs::path& sounds) {
+// A sounds folder that cannot be listed in full is an error: every chant would seem to have no
+// file, and dropping "missing" lines would empty the list.
+std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path& sounds) {
     ChantMap chants;
     std::size_t number = 0;
     for (const ListLine& line : SplitListLines(list)) {
@@ -48,7 +50,11 @@ Catalogue Join(std::string_view list, const fs::path& sounds) {
         }
     }
     std::error_code error;
-    for (fs::directory_iterator it(sounds, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(sounds, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        error.clear();  // no sounds folder yet: no chant files
+    }
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
         if (it->is_directory(statusError)) {
             continue;
@@ -58,6 +64,9 @@ Catalogue Join(std::string_view list, const fs::path& sounds) {
             ChantFile file{name, it->file_size(statusError), ReadWavFacts(it->path())};
             Entry(chants, *chant).files.push_back(std::move(file));
         }
+    }
+    if (error) {
+        return std::unexpected(FileSystemError(error, "read the folder", sounds).what());
     }
 
     Catalogue catalogue;
@@ -152,13 +161,20 @@ std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
 }
 
 std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
-                                                        std::string_view bytes) {
+                                                        std::string_view before,
+                                                        std::string_view after) {
     const fs::path list = PathFromUtf8(game.MatchSoundsList());
     try {
+        // A line that the game's tools or another Stadivox added meanwhile must not be lost.
+        if (ReadFileBytes(list) != before) {
+            return std::unexpected(
+                "The match-sounds list changed meanwhile; nothing was changed: " +
+                Utf8FromPath(list));
+        }
         fs::path backup = list;
         backup += PathFromUtf8(kListBackupSuffix);
-        WriteFileAtomically(backup, ReadFileBytes(list));
-        WriteFileAtomically(list, bytes);
+        WriteFileAtomically(backup, before);
+        WriteFileAtomically(list, after);
     } catch (const FileSystemError& error) {
         return std::unexpected(std::string(error.what()));
     }
@@ -170,7 +186,11 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
     if (!list) {
         return std::unexpected(list.error());
     }
-    const Catalogue catalogue = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    const auto joined = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    if (!joined) {
+        return std::unexpected(joined.error());
+    }
+    const Catalogue& catalogue = *joined;
     const auto found =
         std::find_if(catalogue.chants.begin(), catalogue.chants.end(),
                      [&](const CatalogueChant& entry) { return entry.chant == chant; });
@@ -192,7 +212,7 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
     if (!found->lines.empty()) {
         const std::string kept = WithoutLines(
             *list, [&](const ChantRef& line) { return line == chant; }, change.linesRemoved);
-        if (auto replaced = ReplaceMatchSoundsList(game, kept); !replaced) {
+        if (auto replaced = ReplaceMatchSoundsList(game, *list, kept); !replaced) {
             return std::unexpected(replaced.error());
         }
     }
@@ -204,9 +224,18 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
     if (!list) {
         return std::unexpected(list.error());
     }
-    const Catalogue catalogue = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    const auto joined = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    if (!joined) {
+        return std::unexpected(joined.error());
+    }
+    const Catalogue& catalogue = *joined;
     ChantChange change;
     std::string repaired = *list;
+    if (dropMissing && !IsExistingFolder(PathFromUtf8(game.SoundsFolder()))) {
+        // Without the folder every line would count as missing; more likely it is elsewhere.
+        return std::unexpected("The game has no sounds folder, so no line is dropped: " +
+                               game.SoundsFolder());
+    }
     if (dropMissing) {
         repaired = WithoutLines(
             repaired,
@@ -225,7 +254,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         }
     }
     if (repaired != *list) {
-        if (auto replaced = ReplaceMatchSoundsList(game, repaired); !replaced) {
+        if (auto replaced = ReplaceMatchSoundsList(game, *list, repaired); !replaced) {
             return std::unexpected(replaced.error());
         }
     }

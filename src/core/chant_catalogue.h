@@ -46,7 +46,8 @@ struct Catalogue {
 };
 
 // Reads the game's match-sounds list and sounds folder and joins them into chants. A missing
-// sounds folder holds no chants; a missing or unreadable list is an error.
+// sounds folder holds no chant files; a missing or unreadable list, or a sounds folder that
+// cannot be listed, is an error.
 std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game);
 
 // What a change of the chants did.
@@ -61,15 +62,18 @@ struct ChantChange {
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant);
 
 // Registers every chant file that has no list line, by the install's rule; with `dropMissing`
-// also removes the lines whose file is missing.
+// also removes the lines whose file is missing (refused when there is no sounds folder).
 std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing);
 
 inline constexpr std::string_view kListBackupSuffix = ".bak";
 
-// Replaces the list with `bytes` in one step, keeping the list as it was before beside it as
-// match_sounds.cfg.bak (one generation). Errors are the system's messages.
+// Replaces the list, whose bytes were `before` when the change was made from them, with
+// `after` in one step, keeping `before` beside it as match_sounds.cfg.bak (one generation).
+// Refuses when the list no longer holds `before`: someone wrote to it meanwhile. Errors are the
+// system's messages.
 std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
-                                                        std::string_view bytes);
+                                                        std::string_view before,
+                                                        std::string_view after);
 
 // The list's bytes; an error when it is missing or cannot be read.
 std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game);

@@ -1,5 +1,6 @@
 #include "core/file_system.h"
 
+#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -10,12 +11,15 @@ namespace {
 constexpr std::size_t kCopyBlockSize = 1 << 16;
 constexpr int kTemporaryNameAttempts = 100;
 
+// The name is short, so that a temporary file fits wherever its target's path fits within the
+// platform's limit ("~1a2b3c.tmp" is no longer than "fm_pl_1.wav").
 File CreateTemporaryBeside(const fs::path& target, fs::path* temporary) {
-    static std::mt19937_64 generator{std::random_device{}()};
+    // One generator per thread: batch installs write files from several threads at once.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     for (int attempt = 0;; ++attempt) {
-        const auto suffix = std::to_string(generator() % 1000000000);
-        *temporary = target.parent_path() /
-                     PathFromUtf8("." + Utf8FromPath(target.filename()) + "." + suffix + ".tmp");
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(generator() & 0xFFFFFF));
+        *temporary = target.parent_path() / PathFromUtf8(std::string("~") + suffix + ".tmp");
         try {
             return File::Open(*temporary, FileAccess::CreateNewExclusive);
         } catch (const FileSystemError& error) {

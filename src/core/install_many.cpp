@@ -133,7 +133,13 @@ std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile)
         }
         const auto kind = KindFromName(AsciiLower(text.substr(0, firstTab)));
         const std::string id = CheckedId(text.substr(firstTab + 1, secondTab - firstTab - 1));
-        const fs::path source = base / PathFromUtf8(text.substr(secondTab + 1));
+        fs::path source;
+        try {
+            source = base / PathFromUtf8(text.substr(secondTab + 1));
+        } catch (const std::exception&) {
+            plan.skipped.push_back(SkippedSource{where, "the path is not valid text"});
+            continue;
+        }
         if (!kind) {
             plan.skipped.push_back(SkippedSource{where, "the kind is neither player nor team"});
         } else if (id.empty()) {
@@ -171,35 +177,37 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     std::vector<Outcome> outcomes(work.size(), Outcome::Skipped);
     std::vector<std::string> reasons(work.size());
     std::atomic<std::size_t> next = 0;
-    std::atomic<std::size_t> done = 0;
+    std::size_t done = 0;  // under the progress lock, so the reports never go back
     std::mutex progress;
     const auto worker = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++) {
             const BatchItem& item = *work[i];
-            const std::string target = game.ChantFile(item.chant.kind, item.chant.id);
-            const bool existed = IsExistingFile(PathFromUtf8(target));
             std::string failure;
-            if (TypeOf(item.source) == SourceType::Wav) {
-                try {
+            bool existed = false;
+            // Whatever goes wrong with one file (memory included) skips only that file.
+            try {
+                const std::string target = game.ChantFile(item.chant.kind, item.chant.id);
+                existed = IsExistingFile(PathFromUtf8(target));
+                if (TypeOf(item.source) == SourceType::Wav) {
                     CopyFileAtomically(PathFromUtf8(item.source), PathFromUtf8(target));
-                } catch (const std::system_error& error) {
-                    failure = error.what();
+                } else if (TypeOf(item.source) == SourceType::Mp3) {
+                    if (auto decoded = decode(item.source, target); !decoded) {
+                        failure = decoded.error();
+                    }
+                } else {
+                    failure = "neither .mp3 nor .wav";
                 }
-            } else if (TypeOf(item.source) == SourceType::Mp3) {
-                if (auto decoded = decode(item.source, target); !decoded) {
-                    failure = decoded.error();
-                }
-            } else {
-                failure = "neither .mp3 nor .wav";
+            } catch (const std::exception& error) {
+                failure = error.what();
             }
             if (failure.empty()) {
                 outcomes[i] = existed ? Outcome::Replaced : Outcome::Installed;
             } else {
                 reasons[i] = std::move(failure);
             }
+            const std::lock_guard lock(progress);
             const std::size_t ended = ++done;
             if (onProgress) {
-                const std::lock_guard lock(progress);
                 onProgress(ended, work.size());
             }
         }
@@ -236,7 +244,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         }
     }
     if (updated != *list) {
-        if (auto replaced = ReplaceMatchSoundsList(game, updated); !replaced) {
+        if (auto replaced = ReplaceMatchSoundsList(game, *list, updated); !replaced) {
             return std::unexpected(replaced.error());
         }
     }

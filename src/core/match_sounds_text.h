@@ -30,8 +30,11 @@ struct ListLine {
 
 // The lines of a list; joining every text and ending gives the bytes back exactly.
 std::vector<ListLine> SplitListLines(std::string_view list);
+// The lines point into the text: a temporary text would leave them dangling.
+std::vector<ListLine> SplitListLines(std::string&& list) = delete;
 
 ListEnd EndOf(std::string_view list);
+ListEnd EndOf(std::string&& list) = delete;
 
 // Appends `chantLine` by the rule of ChantLineAddition.
 void AppendChantLine(std::string& list, std::string_view chantLine);

@@ -9,16 +9,29 @@
 #include "audio/decode_to_wav.h"
 
 namespace stadivox {
+namespace {
+
+// A batch cannot be stopped halfway: no cancel button, no close box, Escape does nothing.
+class BatchProgressDialog final : public QProgressDialog {
+public:
+    BatchProgressDialog(int total, QWidget* parent)
+        : QProgressDialog(QStringLiteral("Installing chants..."), QString(), 0, total, parent) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setWindowTitle(QStringLiteral("Stadivox"));
+        setWindowModality(Qt::WindowModal);
+        setCancelButton(nullptr);
+        setMinimumDuration(0);
+        setValue(0);
+    }
+    void reject() override {}
+};
+
+}  // namespace
 
 std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
                                                                  const BatchPlan& plan,
                                                                  QWidget* parent) {
-    QProgressDialog progress(QStringLiteral("Installing chants..."), QString(), 0,
-                             static_cast<int>(plan.items.size()), parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
+    BatchProgressDialog progress(static_cast<int>(plan.items.size()), parent);
 
     std::atomic<std::size_t> done = 0;
     std::atomic<bool> finished = false;

@@ -13,7 +13,15 @@ namespace stadivox {
 std::expected<void, std::string> EncodingProgress::Decode(const std::string& source,
                                                           const std::string& target) {
     running_ = true;
-    auto decoded = audio::DecodeToWav(source, target, [this](int percent) {
+    // Whatever happens, the window goes and a later decoding may start.
+    struct Finish {
+        EncodingProgress& progress;
+        ~Finish() {
+            progress.Hide();
+            progress.running_ = false;
+        }
+    } finish{*this};
+    return audio::DecodeToWav(source, target, [this](int percent) {
         if (!dialog_) {
             Show();
         } else {
@@ -21,9 +29,6 @@ std::expected<void, std::string> EncodingProgress::Decode(const std::string& sou
             SetPosition(percent);
         }
     });
-    Hide();
-    running_ = false;
-    return decoded;
 }
 
 void EncodingProgress::Show() {

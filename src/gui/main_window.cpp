@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
 
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
@@ -45,6 +47,17 @@ void SetRadioChecked(QRadioButton* button, bool checked) {
     } else {
         button->setChecked(checked);
     }
+}
+
+// A dropped file's path as stored on disk: on Linux the URL's percent-encoded bytes, which keep
+// names that are not UTF-8 (QUrl::toLocalFile would replace them).
+fs::path LocalPath(const QUrl& url) {
+#ifdef _WIN32
+    return PathFromUtf8(url.toLocalFile().toStdString());
+#else
+    return PathFromUtf8(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+#endif
 }
 
 void SetColours(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -237,15 +250,18 @@ void MainWindow::dropEvent(QDropEvent* event) {
     std::vector<fs::path> files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            files.push_back(PathFromUtf8(url.toLocalFile().toStdString()));
+            files.push_back(LocalPath(url));
         }
     }
     event->acceptProposedAction();
-    if (files.size() == 1) {
-        AskForIdAndInstall(Utf8FromPath(files.front()));
-    } else if (!files.empty()) {
-        InstallDropped(files);
-    }
+    // The file manager waits until the drop is handled: the dialogs and the batch come after.
+    QTimer::singleShot(0, this, [this, files] {
+        if (files.size() == 1) {
+            AskForIdAndInstall(Utf8FromPath(files.front()));
+        } else if (!files.empty()) {
+            InstallDropped(files);
+        }
+    });
 }
 
 }  // namespace stadivox

@@ -248,7 +248,47 @@ TEST_F(CatalogueTest, RemovingAChantThatIsNotThereChangesNothing) {
     EXPECT_EQ(game.ListBytes(), P8 + "\r\n");
 }
 
+TEST_F(CatalogueTest, ListChangedMeanwhileIsNotOverwritten) {
+    List(P7 + "\r\n");
+    const std::string before = game.ListBytes();
+    List(P7 + "\r\n" + P8 + "\r\n");  // another tool added a line
+    const auto replaced = ReplaceMatchSoundsList(game.Game(), before, "");
+    ASSERT_FALSE(replaced.has_value());
+    EXPECT_NE(replaced.error().find("changed meanwhile"), std::string::npos);
+    EXPECT_EQ(game.ListBytes(), P7 + "\r\n" + P8 + "\r\n");
+}
+
+TEST_F(CatalogueTest, MissingSoundsFolderDropsNoLine) {
+    List(P7 + "\r\n" + P8 + "\r\n");
+    fs::remove_all(game.Sounds());
+    const Catalogue catalogue = Read();
+    EXPECT_EQ(catalogue.chants.size(), 2u) << "the lines are chants without files";
+    EXPECT_FALSE(RepairChants(game.Game(), true).has_value());
+    EXPECT_EQ(game.ListBytes(), P7 + "\r\n" + P8 + "\r\n");
+}
+
 #ifndef _WIN32
+TEST_F(CatalogueTest, SoundsFolderThatCannotBeReadIsAnErrorNotAnEmptyFolder) {
+    List(P7 + "\r\n");
+    Sound("fm_pl_7.wav");
+    fs::permissions(game.root.path(), fs::perms::all);
+    fs::permissions(game.Sounds(), fs::perms::owner_all);
+    std::expected<ChantChange, std::string> repaired;
+    std::expected<ChantChange, std::string> removed;
+    bool readable = true;
+    {
+        test::ActAsUnprivilegedUser nobody;
+        readable = ReadCatalogue(game.Game()).has_value();
+        repaired = RepairChants(game.Game(), true);
+        removed = RemoveChant(game.Game(), ChantRef{ChantKind::Player, "7"});
+    }
+    EXPECT_FALSE(readable);
+    EXPECT_FALSE(repaired.has_value());
+    EXPECT_FALSE(removed.has_value());
+    EXPECT_EQ(game.ListBytes(), P7 + "\r\n");
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_7.wav"));
+}
+
 TEST_F(CatalogueTest, ReadOnlyListIsReportedAndKept) {
     List("#\r\n");
     Sound("fm_pl_7.wav");

@@ -135,7 +135,9 @@ void Drop(QWidget& target, const std::vector<fs::path>& files) {
     QMimeData data;
     QList<QUrl> urls;
     for (const fs::path& file : files) {
-        urls << QUrl::fromLocalFile(QString::fromStdString(Utf8FromPath(file)));
+        // Percent-encoded bytes, as a file manager sends them: names need not be UTF-8.
+        urls << QUrl::fromEncoded(
+            "file://" + QByteArray::fromStdString(Utf8FromPath(file)).toPercentEncoding("/"));
     }
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -147,14 +149,28 @@ void Drop(QWidget& target, const std::vector<fs::path>& files) {
 
 TEST_F(ChantsWindowTest, OneDroppedFileOpensTheIdDialogForIt) {
     test::TempFolder music;
-    const fs::path file = music.Write("dropped.wav", "RIFF dropped");
-    QTimer::singleShot(0, [this] {
-        QTest::keyClicks(IdEdit(), "31");
-        QTest::keyClick(IdEdit(), Qt::Key_Return);
+    // A name in an old code page, as stored on disk.
+    const fs::path file = music.Write("\xc3\xe8\xec\xed.wav", "RIFF dropped");
+    bool typed = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!typed && Dialog().isVisible()) {
+            typed = true;
+            QTest::keyClicks(IdEdit(), "31");
+            QTest::keyClick(IdEdit(), Qt::Key_Return);
+            if (Dialog().isVisible()) {
+                Dialog().close();  // a failed install keeps it open
+            }
+        }
     });
+    watch.start();
     Drop(Window(), {file});
+    EXPECT_FALSE(typed) << "the dialog waits until the drop has been handled";
+    QTRY_VERIFY(typed);
     EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_31.wav"), "RIFF dropped");
     EXPECT_TRUE(questions.asked.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ChantsWindowTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
@@ -165,6 +181,7 @@ TEST_F(ChantsWindowTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
     const fs::path other = music.Write("cover.jpg", "JFIF");
     questions.kinds = {ChantKind::Team};
     Drop(Window(), {bare, named, other});
+    QTRY_COMPARE(messages.shown.size(), 1u);
     EXPECT_TRUE(fs::exists(game.Sounds() / "fm_tm_7.wav"));
     EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_8.wav"), "RIFF eight");
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -177,6 +194,8 @@ TEST_F(ChantsWindowTest, CancellingTheKindInstallsNothing) {
     test::TempFolder music;
     questions.kinds = {std::nullopt};
     Drop(Window(), {music.Write("1.wav", "RIFF"), music.Write("2.wav", "RIFF")});
+    QTRY_COMPARE(questions.asked.size(), 1u);
+    QTest::qWait(50);
     EXPECT_EQ(test::ListFolder(game.Sounds()), "");
     EXPECT_TRUE(messages.shown.empty());
 }
