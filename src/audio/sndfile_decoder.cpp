@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "audio/decoder.h"
 #include "core/file_system.h"
@@ -24,6 +25,10 @@ struct SndfileCloser {
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 SNDFILE* OpenForReading(const std::string& utf8Path, SF_INFO* info) {
+    // A failed open writes libsndfile's one global error buffer, which threads decoding side by
+    // side would share (ThreadSanitizer reports the race); opening is short, so opens take turns.
+    static std::mutex opening;
+    const std::lock_guard lock(opening);
 #ifdef _WIN32
     return sf_wchar_open(PathFromUtf8(utf8Path).c_str(), SFM_READ, info);
 #else
