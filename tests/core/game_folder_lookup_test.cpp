@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "case_name.h"
 #include "temp_folder.h"
 
 #ifdef _WIN32
@@ -72,6 +74,41 @@ TEST(WineRegistry, ThirtyTwoBitPrefixAndEscapedText) {
         "FM2009 Demo", "\"Path\"=\"Z:\\\\tmp\\\\\\x0418\\x0433\\x0440\\x044b \\\"FM\\\"\"", false));
     EXPECT_EQ(prefix.Find(), "/tmp/Игры \"FM\"");
 }
+
+// A value leads to a folder on the prefix's drives or to none: never out of them.
+struct PathValueCase {
+    const char* name;
+    std::string value;                    // as system.reg holds it
+    std::optional<std::string> onDriveC;  // the folder below drive_c, or none
+};
+
+void PrintTo(const PathValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WinePathValueTest : public testing::TestWithParam<PathValueCase> {};
+
+TEST_P(WinePathValueTest, StaysOnThePrefixsDrives) {
+    WinePrefix prefix;
+    prefix.Registry(Key("FM2009 Demo", "\"Path\"=\"" + GetParam().value + "\""));
+    const auto& onDriveC = GetParam().onDriveC;
+    EXPECT_EQ(prefix.Find(), onDriveC ? prefix.DriveC(*onDriveC) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WinePathValueTest,
+    testing::Values(PathValueCase{"ParentFoldersStopAtTheDriveRoot",
+                                  "C:\\\\..\\\\..\\\\Games\\\\.\\\\FM", "/Games/FM"},
+                    PathValueCase{"ParentFolderWithinTheDrive",
+                                  "C:\\\\Games\\\\Old\\\\..\\\\FM\\\\", "/Games/FM/"},
+                    PathValueCase{"SlashesAndRepeatedSeparators", "c:/Games//FM", "/Games/FM"},
+                    PathValueCase{"DriveRootOnly", "C:", "/"},
+                    PathValueCase{"RelativePathNamesNoFolder", "Games\\\\FM", std::nullopt},
+                    PathValueCase{"UnixPathNamesNoFolder", "/etc", std::nullopt},
+                    PathValueCase{"DriveThePrefixLacks", "Q:\\\\FM", std::nullopt},
+                    // A NUL would cut the path short, and "..\0" would then be "..".
+                    PathValueCase{"NulNamesNoFolder", "C:\\\\..\\0\\\\..\\0\\\\etc", std::nullopt}),
+    test::CaseName());
 
 TEST(WineRegistry, NoKeysGiveDriveC) {
     WinePrefix prefix;

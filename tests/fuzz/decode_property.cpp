@@ -1,0 +1,100 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/decode_to_wav.h"
+#include "audio/decoder.h"
+#include "core/file_system.h"
+#include "core/wav_facts.h"
+#include "properties.h"
+
+namespace stadivox::fuzz {
+namespace {
+
+// FNV-1a over a stream of blocks: decodings are compared without holding them whole.
+class StreamHash {
+public:
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        }
+        size_ += bytes.size();
+    }
+    bool operator==(const StreamHash&) const = default;
+    std::uint64_t size() const { return size_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+std::string DecodeProperty(const fs::path& scratch, std::string_view input) {
+    using namespace audio;
+    const std::string source = Utf8FromPath(scratch / "input.mp3");
+    const std::string target = Utf8FromPath(scratch / "fm_pl_1.wav");
+    WriteFileAtomically(PathFromUtf8(source), input);
+    std::error_code ignored;
+    fs::remove(PathFromUtf8(target), ignored);
+
+    // First decoding: the decoder read block by block, as the preview and the progress do.
+    StreamHash stream;
+    bool opened = false;
+    bool clean = false;
+    DecodedFormat format;
+    if (const auto decoder = OpenDecoder(source)) {
+        opened = true;
+        format = decoder->format();
+        const auto frame = static_cast<std::size_t>(format.BytesPerFrame());
+        if (frame == 0) {
+            return "a decoder opened with no channels";
+        }
+        std::vector<char> block(10000 - 10000 % frame);
+        for (;;) {
+            const std::int64_t count = decoder->Read(block.data(), block.size());
+            if (count <= 0) {
+                clean = count == 0;
+                break;
+            }
+            if (static_cast<std::uint64_t>(count) > block.size()) {
+                return "a read filled more than its block";
+            }
+            stream.Add(std::string_view(block.data(), static_cast<std::size_t>(count)));
+            decoder->LengthInBytes();
+        }
+    }
+
+    // Second decoding: into a WAV file.
+    const auto written = DecodeToWav(source, target, [](int) {});
+    if (!opened || !clean) {
+        if (written) {
+            return opened ? "a decoding that failed once succeeded into a file"
+                          : "a file no decoder opens was decoded";
+        }
+        return {};
+    }
+    if (!written) {
+        return "a decoding that ended cleanly failed into a file: " + written.error();
+    }
+    const std::string wav = ReadFileBytes(PathFromUtf8(target));
+    const auto facts = ParseWavFacts(wav, wav.size());
+    if (!facts || facts->formatTag != 1 || facts->channels != format.channels ||
+        static_cast<int>(facts->sampleRate) != format.rate ||
+        facts->bitsPerSample != (format.unsigned8Bit ? 8 : 16) ||
+        facts->dataBytes + 44 != wav.size()) {
+        return "the file's header does not describe the decoded audio";
+    }
+    StreamHash file;
+    file.Add(std::string_view(wav).substr(44));
+    if (!(file == stream)) {
+        return "the two decodings differ: " + std::to_string(stream.size()) + " and " +
+               std::to_string(file.size()) + " bytes";
+    }
+    if (stream.size() % static_cast<std::uint64_t>(format.BytesPerFrame()) != 0) {
+        return "the decoded audio ends within a frame";
+    }
+    return {};
+}
+
+}  // namespace stadivox::fuzz
