@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
@@ -170,31 +171,46 @@ std::string WinePrefixRegistry::Fallback() const {
 }
 
 std::string WinePrefixRegistry::ToUnixPath(std::string_view windowsPath) const {
+    // Only a path on one of the prefix's drives names a folder of the game here. A relative
+    // path, a drive the prefix lacks or a NUL (which would cut the path short) names none: the
+    // caller gets an empty text, as for a key without a path, and the user types the folder.
     if (windowsPath.size() < 2 || windowsPath[1] != ':' ||
-        !std::isalpha(static_cast<unsigned char>(windowsPath[0]))) {
-        return std::string(windowsPath);
+        !std::isalpha(static_cast<unsigned char>(windowsPath[0])) ||
+        windowsPath.find('\0') != std::string_view::npos) {
+        return {};
     }
     const std::string drive = AsciiLower(windowsPath.substr(0, 2));
     std::error_code error;
     fs::path base = fs::canonical(prefix_ / "dosdevices" / drive, error);
     if (error) {
         if (drive != "c:") {
-            return std::string(windowsPath);
+            return {};
         }
         base = prefix_ / "drive_c";
     }
-    std::string rest(windowsPath.substr(2));
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    const bool trailing = rest.ends_with('/');
-    while (rest.starts_with('/')) {
-        rest.erase(0, 1);
+    // The components as Windows resolves them: "." is dropped and ".." goes up, but never above
+    // the drive's root, so that no value leads out of the drive.
+    const std::string_view rest = windowsPath.substr(2);
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = std::min(rest.find_first_of("\\/", start), rest.size());
+        const std::string_view part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
     }
-    std::string unix = Utf8FromPath(rest.empty() ? base : base / PathFromUtf8(rest));
-    if (trailing || rest.empty()) {
-        unix = WithTrailingSeparator(unix);
-    }
-    while (unix.size() > 1 && unix.ends_with("//")) {
-        unix.pop_back();
+    const bool trailing = rest.empty() || rest.ends_with('\\') || rest.ends_with('/');
+    std::string unix = WithTrailingSeparator(Utf8FromPath(base));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        unix += parts[i];
+        if (i + 1 < parts.size() || trailing) {
+            unix += '/';
+        }
     }
     return unix;
 }

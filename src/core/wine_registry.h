@@ -25,6 +25,8 @@ public:
     // The prefix's drive_c when it exists, else the root folder.
     std::string Fallback() const override;
 
+    // The Unix path of a "X:\\..." value on one of the prefix's drives, never outside that
+    // drive; empty for any other value (relative, on a drive the prefix lacks, holding a NUL).
     std::string ToUnixPath(std::string_view windowsPath) const;
 
 private:
