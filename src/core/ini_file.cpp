@@ -235,8 +235,12 @@ std::string IniFile::Serialize() const {
         case TextEncoding::Utf8WithBom:
             return "\xEF\xBB\xBF" + utf8;
         case TextEncoding::Cp1251:
-            // A legacy file stays in its code page while every text fits in it.
-            if (auto legacy = Utf8ToCp1251(utf8)) {
+            // A legacy file stays in its code page while every text fits in it, and while its
+            // bytes cannot pass for UTF-8: bytes that are valid UTF-8 are read as UTF-8, so
+            // such a file (its one byte that was not, say, in a key line just replaced) would
+            // read back as other texts. UTF-8 then keeps every text.
+            if (auto legacy = Utf8ToCp1251(utf8);
+                legacy && (*legacy == utf8 || !IsValidUtf8(*legacy))) {
                 return std::move(*legacy);
             }
             return utf8;

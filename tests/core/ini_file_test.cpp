@@ -162,6 +162,16 @@ TEST(IniWrite, LegacyFileBecomesUtf8WhenAValueDoesNotFitItsCodePage) {
     EXPECT_EQ(IniFile::Parse(saved).Read("Settings", "DefaultDir"), "М");
 }
 
+TEST(IniWrite, LegacyFileBecomesUtf8WhenItsBytesWouldPassForUtf8) {
+    // "Рђ" in Windows-1251 is D0 90, which is also UTF-8 (for "А"); the file was read as
+    // Windows-1251 only for the byte FF, which the write replaces.
+    IniFile file = IniFile::Parse("; \xd0\x90\r\n[Settings]\r\nFMPath=\xff\r\n");
+    file.WriteString("Settings", "FMPath", "C:\\Games");
+    const std::string saved = file.Serialize();
+    EXPECT_EQ(saved, "; Рђ\r\n[Settings]\r\nFMPath=C:\\Games\r\n");
+    EXPECT_EQ(IniFile::Parse(saved).Serialize(), saved);
+}
+
 TEST(IniWrite, FlagsAreWrittenAsOneAndZero) {
     IniFile file;
     file.WriteFlag("Settings", "On", true);

@@ -213,7 +213,9 @@ std::string CheckKeptLines(std::string_view before, std::string_view after, cons
         const std::size_t line = outModel.keys[k]->line;
         written.insert(line);
         const std::string expected = std::string(kSettingsKeys[k]) + "=" + texts[k];
-        if (out.text[line].text != expected) {
+        // A value that holds a CR or LF is no longer one line of the file (see CheckSave).
+        const bool oneLine = texts[k].find_first_of("\r\n") == std::string::npos;
+        if (oneLine && out.text[line].text != expected) {
             return "the line of " + std::string(kSettingsKeys[k]) + " is " +
                    Shown(out.text[line].text) + ", not " + Shown(expected);
         }
@@ -267,8 +269,11 @@ std::string CheckSave(const fs::path& file, const Settings& saved) {
     }
     // A value is read back as the reading rules make of it. One that holds a CR or LF is no
     // longer one line of the file, as for the profile functions; folder names never hold them.
-    const auto readBack = [](const std::string& value, const std::string& read) {
-        return value.find_first_of("\r\n") != std::string::npos || read == ValueAsRead(value);
+    const auto oneLine = [](const std::string& value) {
+        return value.find_first_of("\r\n") == std::string::npos;
+    };
+    const auto readBack = [&](const std::string& value, const std::string& read) {
+        return !oneLine(value) || read == ValueAsRead(value);
     };
     if (!readBack(saved.defaultDir, again->defaultDir) || !readBack(saved.fmPath, again->fmPath)) {
         return "the folders read back as " + Shown(again->defaultDir) + " and " +
@@ -280,6 +285,9 @@ std::string CheckSave(const fs::path& file, const Settings& saved) {
         return "a flag did not read back";
     }
     SaveSettings(file, saved);
+    if (!oneLine(saved.defaultDir) || !oneLine(saved.fmPath)) {
+        return {};  // saved twice, such a value's line can differ
+    }
     if (ReadOrEmpty(file) != after) {
         return "saving the same settings again changed the file";
     }
