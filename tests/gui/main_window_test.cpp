@@ -95,7 +95,8 @@ TEST_F(MainWindowTest, GameFolderComesFromSettingsBeforeTheRegistry) {
     Stop();
     WriteSettings("FMPath=\r\n");
     Start();
-    EXPECT_EQ(GameFolderEdit()->text(), "Z:\\games\\fm") << "no Z: link in this prefix";
+    // The prefix has no Z: drive: the value names no folder there, as a key without a path.
+    EXPECT_EQ(GameFolderEdit()->text(), "");
     Stop();
     WriteSettings("FMPath=/games/Игры FM\r\n");
     Start();
