@@ -16,4 +16,8 @@ std::vector<std::string> ListDriveRoots();
 // ASCII case; empty when none does.
 std::optional<std::size_t> DriveOf(std::string_view folder, const std::vector<std::string>& roots);
 
+// The folder that choosing a drive moves to: the process's current folder on that drive, which
+// Windows keeps for each drive (normally its root); elsewhere the root itself.
+std::string FolderOfDrive(std::string_view root);
+
 }  // namespace stadivox

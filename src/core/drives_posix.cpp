@@ -55,4 +55,8 @@ std::vector<std::string> ListDriveRoots() {
     return roots;
 }
 
+std::string FolderOfDrive(std::string_view root) {
+    return std::string(root);
+}
+
 }  // namespace stadivox

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "core/drives.h"
+#include "core/file_system.h"
 
 namespace stadivox {
 
@@ -24,6 +27,23 @@ std::vector<std::string> ListDriveRoots() {
         }
     }
     return roots;
+}
+
+std::string FolderOfDrive(std::string_view root) {
+    // "D:" without a separator names the current folder of drive D.
+    const std::wstring drive = PathFromUtf8(root.substr(0, 2)).wstring();
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(drive.c_str(), static_cast<DWORD>(buffer.size()),
+                                                buffer.data(), nullptr);
+        if (length == 0) {
+            return std::string(root);
+        }
+        if (length < buffer.size()) {
+            return Utf8FromPath(fs::path(std::wstring(buffer.data(), length)));
+        }
+        buffer.resize(length);
+    }
 }
 
 }  // namespace stadivox

@@ -111,6 +111,26 @@ bool CanEnterFolder(const fs::path& folder) {
     return !error;
 }
 
+fs::path StartingFolder() {
+#ifdef _WIN32
+    return PathFromUtf8("C:\\");
+#else
+    return PathFromUtf8("/");
+#endif
+}
+
+std::optional<std::string> EnterFolder(const fs::path& folder) {
+    if (!CanEnterFolder(folder)) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    fs::current_path(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return FolderText(folder);
+}
+
 std::string FolderText(const fs::path& folder) {
     std::error_code error;
     fs::path absolute = fs::absolute(folder, error).lexically_normal();

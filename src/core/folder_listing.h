@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ std::vector<std::string> ListSubfolders(const fs::path& folder);
 
 // Whether the folder exists and its entries can be read.
 bool CanEnterFolder(const fs::path& folder);
+
+// Where the folder list starts before any setting moves it: "C:\" on Windows, "/" elsewhere.
+fs::path StartingFolder();
+
+// One move of the folder list: the folder becomes the process's current folder, and its text as
+// the list shows it (FolderText) is returned. Empty, and nothing changed, when the folder cannot
+// be entered.
+std::optional<std::string> EnterFolder(const fs::path& folder);
 
 // A folder's path as the folder list shows it: absolute, normalised, with no trailing
 // separator except for a root.

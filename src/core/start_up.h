@@ -24,6 +24,8 @@ struct StartUpState {
     // The language switches are one group: with both set, Russian (set last) stays checked. The
     // Russian texts are loaded whenever English does not stay checked, even with neither on.
     bool UsesRussianTexts() const { return russian || !english; }
+    // Whether the English switch is still checked once both have been set.
+    bool EnglishStaysChecked() const { return english && !russian; }
 };
 
 fs::path SettingsFile(const fs::path& programFolder);

@@ -40,6 +40,10 @@ std::string DisplayName(std::string_view bytes);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// The text up to its first line break (CR or LF), as a one-line edit keeps what is pasted into
+// it: a path copied from a terminal often ends in one.
+std::string_view FirstLine(std::string_view text);
+
 // The first `count` characters of valid UTF-8 text.
 std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
 

@@ -119,15 +119,11 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 }
 
 bool FolderList::MoveTo(const fs::path& folder) {
-    if (!CanEnterFolder(folder)) {
+    std::optional<std::string> entered = EnterFolder(folder);
+    if (!entered) {
         return false;
     }
-    std::error_code error;
-    fs::current_path(folder, error);
-    if (error) {
-        return false;
-    }
-    current_ = FolderText(folder);
+    current_ = std::move(*entered);
     Rebuild();
     emit folderChanged(current_);
     return true;
@@ -282,9 +278,8 @@ void FolderEdit::KeepFirstLine() {
            before_[before_.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
         ++suffix;
     }
-    QString inserted = now.mid(prefix, now.size() - prefix - suffix);
-    const qsizetype lineBreak = inserted.indexOf(kLineBreak);
-    inserted.truncate(lineBreak < 0 ? 0 : lineBreak);
+    const QString inserted = QString::fromStdString(
+        std::string(FirstLine(now.mid(prefix, now.size() - prefix - suffix).toStdString())));
     const QString kept = now.left(prefix) + inserted + now.right(suffix);
     before_ = kept;
     setText(kept);

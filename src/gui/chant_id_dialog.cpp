@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "core/install_feedback.h"
+#include "core/window_texts.h"
 #include "gui/browsing_widgets.h"
 #include "ui_chant_id_dialog.h"
 
@@ -27,6 +28,8 @@ public:
 ChantIdDialog::ChantIdDialog(MessageService& messages, const LanguageTexts& texts)
     : ui_(std::make_unique<Ui::ChantIdDialog>()), messages_(messages), texts_(texts) {
     ui_->setupUi(this);
+    setWindowTitle(QString::fromUtf8(kIdDialogCaption));
+    ui_->idLabel->setText(QString::fromUtf8(kIdLabelText));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(WindowFont());

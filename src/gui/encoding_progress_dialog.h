@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/window_texts.h"
+
 namespace stadivox {
 
 // Decodes a file into a WAV file with the progress window shown: a small tool window centred on
@@ -14,7 +16,7 @@ namespace stadivox {
 // could ask for a second decoding meanwhile: IsRunning tells them not to.
 class EncodingProgress {
 public:
-    static constexpr const char* kCaption = "Encoding to waw...";
+    static constexpr const char* kCaption = kEncodingCaption;
 
     std::expected<void, std::string> Decode(const std::string& source, const std::string& target);
 

@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/drives.h"
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/install_feedback.h"
 #include "core/install_many.h"
+#include "core/window_texts.h"
 #include "gui/batch_install.h"
 #include "gui/chant_id_dialog.h"
 #include "gui/chants_window.h"
@@ -26,15 +28,6 @@ constexpr int kTop = 117;
 
 QString ToText(const std::string& utf8) {
     return QString::fromStdString(utf8);
-}
-
-// Where the folder list starts before any setting moves it.
-fs::path StartingFolder() {
-#ifdef _WIN32
-    return PathFromUtf8("C:\\");
-#else
-    return PathFromUtf8("/");
-#endif
 }
 
 // Unchecks a radio button even when it is the checked one of its group, as the settings may
@@ -69,8 +62,8 @@ void SetColours(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 
 }  // namespace
 
-const char* const MainWindow::kCaption = "Stadivox v.1.0  ( https://github.com/stadivox/stadivox )";
-const char* const MainWindow::kCredit = "Stadivox      github.com/stadivox/stadivox";
+const char* const MainWindow::kCaption = kMainWindowCaption;
+const char* const MainWindow::kCredit = kCreditText;
 
 MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& start,
                        audio::PreviewPlayer& player)
@@ -105,8 +98,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
         ui_->fileList->ReadFolder(folder);
         ui_->driveCombo->ShowDriveOf(folder);
     });
-    connect(ui_->driveCombo, &DriveCombo::driveChosen, this,
-            [this](const std::string& root) { ui_->folderList->MoveTo(PathFromUtf8(root)); });
+    connect(ui_->driveCombo, &DriveCombo::driveChosen, this, [this](const std::string& root) {
+        ui_->folderList->MoveTo(PathFromUtf8(FolderOfDrive(root)));
+    });
     ui_->driveCombo->Refresh();
     ui_->folderList->MoveTo(StartingFolder());
     ApplyStartUpState(start);

@@ -80,6 +80,33 @@ TEST(FolderList, SavedFolderMovesTheListOnlyWhenItIsAnotherAbsoluteFolder) {
     EXPECT_FALSE(SavedFolderMovesList("Not found DefaultDir", absolute));
 }
 
+// A move of the folder list changes the process's current folder, and only when it can.
+TEST(FolderList, EnteringAFolderMakesItTheCurrentOne) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "Музыка");
+    const fs::path before = fs::current_path();
+    const auto entered = EnterFolder(folder / "Музыка");
+    ASSERT_TRUE(entered.has_value());
+    EXPECT_EQ(*entered, FolderText(folder / "Музыка"));
+    EXPECT_EQ(FolderText(fs::current_path()), *entered);
+    EXPECT_EQ(EnterFolder(folder / "missing"), std::nullopt);
+    EXPECT_EQ(FolderText(fs::current_path()), *entered) << "a failed move changes nothing";
+    fs::current_path(before);
+}
+
+TEST(FolderList, StartsAtTheFirstDrivesRoot) {
+#ifdef _WIN32
+    EXPECT_EQ(Utf8FromPath(StartingFolder()), "C:\\");
+    // Windows keeps a current folder for each drive; without one, a drive's is its root.
+    EXPECT_EQ(FolderOfDrive("C:\\"), Utf8FromPath(fs::current_path()).starts_with("C:")
+                                         ? Utf8FromPath(fs::current_path())
+                                         : "C:\\");
+#else
+    EXPECT_EQ(Utf8FromPath(StartingFolder()), "/");
+    EXPECT_EQ(FolderOfDrive("/media/usb"), "/media/usb");
+#endif
+}
+
 TEST(Drives, AFolderBelongsToTheLongestRootItLiesIn) {
     const std::vector<std::string> roots = {"/", "/media/usb", "/media/usb2", "C:\\"};
     EXPECT_EQ(DriveOf("/home/me", roots), 0u);

@@ -55,6 +55,9 @@ TEST_P(StartUpTest, SettingsFirstThenTheRegistryThenTheLanguage) {
     EXPECT_EQ(state.english, c.english);
     EXPECT_EQ(state.russian, c.russian);
     EXPECT_EQ(state.UsesRussianTexts(), c.russianTexts);
+    // The switches are one group: only one stays checked, Russian when both are set.
+    EXPECT_EQ(state.EnglishStaysChecked(), c.english && !c.russian);
+    EXPECT_FALSE(state.EnglishStaysChecked() && state.russian);
     EXPECT_EQ(state.savedFolder.has_value(), c.settings.has_value());
 }
 

@@ -41,6 +41,14 @@ TEST(TextEncoding, NamesAreShownAsUtf8OrElseAsWindows1251) {
     EXPECT_EQ(DisplayName(""), "");
 }
 
+TEST(TextEncoding, FirstLineEndsAtTheFirstLineBreak) {
+    EXPECT_EQ(FirstLine("C:\\Games\\FM"), "C:\\Games\\FM");
+    EXPECT_EQ(FirstLine("/games/fm\n"), "/games/fm");
+    EXPECT_EQ(FirstLine("/games/fm\r\nsecond\r\n"), "/games/fm");
+    EXPECT_EQ(FirstLine("\nsecond"), "");
+    EXPECT_EQ(FirstLine(""), "");
+}
+
 TEST(TextEncoding, CaseIsIgnoredForAsciiLettersOnly) {
     EXPECT_TRUE(EqualsIgnoringAsciiCase("Settings", "SETTINGS"));
     EXPECT_FALSE(EqualsIgnoringAsciiCase("Settings", "Setting"));
