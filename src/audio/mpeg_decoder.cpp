@@ -168,8 +168,10 @@ std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path) {
     if (!handle || !PinSigned16Output(handle.get())) {
         return nullptr;
     }
-    // Quiet: a damaged file is the caller's business, not something to print.
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Quiet: a damaged file is the caller's business, not something to print. ID3v2 tags are
+    // skipped unread: nothing here uses them, and libmpg123 1.31 built for Windows loops for ever
+    // in its parser on some tags (a long comment after a large padding, as lame writes it).
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     if (mpg123_replace_reader_handle(handle.get(), ReadBuffered, SeekBuffered, CloseBuffered) !=
         MPG123_OK) {
         return nullptr;

@@ -49,6 +49,10 @@ class DecodedFormatTest : public testing::TestWithParam<FormatCase> {};
 TEST_P(DecodedFormatTest, ReportsTheSourcesOwnRateAndChannels) {
     const FormatCase& c = GetParam();
     const auto decoder = OpenDecoder(CorpusFile(c.file));
+    if (!test::CanDecode(c.file)) {
+        EXPECT_EQ(decoder, nullptr) << "this build reads no FLAC and no Ogg";
+        return;
+    }
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->format().channels, static_cast<int>(c.channels));
     EXPECT_EQ(decoder->format().unsigned8Bit, c.eightBit);
@@ -80,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
     for (const char* name : {"tone44k.wav", "pcm-u8.wav", "tone.aiff", "tone.flac"}) {
+        if (!test::CanDecode(name)) {
+            continue;
+        }
         const auto decoder = OpenDecoder(CorpusFile(name));
         ASSERT_NE(decoder, nullptr) << name;
         const std::string data = DecodeAll(*decoder);
@@ -103,6 +110,9 @@ TEST(Decoder, LengthIsTheDecodedSizeForPcmSources) {
 // Found by fuzzing: libsndfile reports the largest frame count for an Ogg stream whose end it
 // does not know; its length in bytes is then unknown, not an overflow.
 TEST(Decoder, UnknownLengthIsReportedAsUnknown) {
+    if (!test::kReadsFlacAndOgg) {
+        GTEST_SKIP() << "this build reads no Ogg";
+    }
     const auto decoder = OpenDecoder(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->LengthInBytes(), Decoder::kUnknownLength);
