@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "windows_game_keys.h"
 #else
 #include "core/wine_registry.h"
 #endif
@@ -118,32 +120,7 @@ TEST(WineRegistry, NoKeysGiveDriveC) {
     EXPECT_EQ(FindGameFolder(WinePrefixRegistry(empty / "no prefix")), "/");
 }
 #else
-// Creates the game's keys in the 32-bit view of HKEY_LOCAL_MACHINE and removes them again.
-class GameKeys {
-public:
-    GameKeys() { Remove(); }
-    ~GameKeys() { Remove(); }
-    void Add(std::string_view key, const wchar_t* path) const {
-        HKEY handle = nullptr;
-        const std::wstring name = PathFromUtf8(key).wstring();
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0,
-                                    KEY_WRITE | KEY_WOW64_32KEY, nullptr, &handle, nullptr),
-                  ERROR_SUCCESS);
-        if (path != nullptr) {
-            ::RegSetValueExW(handle, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
-                             static_cast<DWORD>((wcslen(path) + 1) * sizeof(wchar_t)));
-        }
-        ::RegCloseKey(handle);
-    }
-
-private:
-    static void Remove() {
-        for (const std::string_view key : {kDemoKey, kFullGameKey}) {
-            ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, PathFromUtf8(key).wstring().c_str(),
-                              KEY_WOW64_32KEY, 0);
-        }
-    }
-};
+using test::GameKeys;
 
 TEST(WindowsRegistry, DemoKeyWinsOverTheFullGame) {
     GameKeys keys;

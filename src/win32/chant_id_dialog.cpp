@@ -1,0 +1,267 @@
+#include "win32/chant_id_dialog.h"
+
+#include <commctrl.h>
+
+#include <cstddef>
+
+#include "core/chant.h"
+#include "core/install_feedback.h"
+#include "core/window_texts.h"
+#include "win32/dpi.h"
+#include "win32/folder_edit.h"
+#include "win32/layout.h"
+#include "win32/wide_text.h"
+#include "win32/window_procedure.h"
+
+namespace stadivox::win32 {
+namespace {
+
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// A dialog template without controls: they are made in pixels when the dialog is created, as
+// dialog units would tie the layout to the system's dialog font.
+struct alignas(4) EmptyDialogTemplate {
+    DLGTEMPLATE header;
+    WORD menu = 0;
+    WORD windowClass = 0;
+    WORD title = 0;
+};
+static_assert(offsetof(EmptyDialogTemplate, menu) == 18, "a dialog template is packed");
+
+constexpr wchar_t kBackspace = 8;
+constexpr wchar_t kEnter = 13;
+// Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z: editing commands, which put no character into the edit.
+bool IsEditingCommand(wchar_t c) {
+    return c == 1 || c == 3 || c == 22 || c == 24 || c == 26;
+}
+
+HWND MakeControl(HWND parent, const wchar_t* windowClass, DWORD style, int id, DWORD exStyle = 0) {
+    return ::CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+ChantIdDialog::ChantIdDialog(HWND owner, MessageService& messages, const LanguageTexts& texts)
+    : owner_(owner), messages_(messages), texts_(texts) {
+    EmptyDialogTemplate dialogTemplate{};
+    dialogTemplate.header.style = kStyle;
+    dialog_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), &dialogTemplate.header,
+                                           owner, RoutedDialogProcedure<ChantIdDialog>,
+                                           reinterpret_cast<LPARAM>(this));
+    SetCaptions(texts);
+}
+
+ChantIdDialog::~ChantIdDialog() {
+    if (dialog_ != nullptr) {
+        RemoveSubclass<ChantIdDialog>(Control(kIdEditId));
+        ::DestroyWindow(dialog_);
+    }
+}
+
+void ChantIdDialog::CreateControls(HWND dialog) {
+    SetWindowTextUtf8(dialog, kIdDialogCaption);
+    const UINT dpi = DpiOf(owner_);
+    fonts_ = std::make_unique<WindowFonts>(dpi);
+    const SIZE size = OuterSize(id_dialog_layout::kClientWidth, id_dialog_layout::kClientHeight,
+                                kStyle, WS_EX_DLGMODALFRAME, dpi);
+    ::SetWindowPos(dialog, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+
+    const HWND label = MakeControl(dialog, L"STATIC", SS_LEFT | SS_NOPREFIX, kIdLabelId);
+    SetWindowTextUtf8(label, kIdLabelText);
+    const HWND edit = MakeControl(dialog, L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+                                  kIdEditId, WS_EX_CLIENTEDGE);
+    ::SendMessageW(edit, EM_SETLIMITTEXT, kMaxIdLength, 0);
+    Subclass(edit, this);
+    const HWND player =
+        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kPlayerSwitchId);
+    const HWND team = MakeControl(dialog, L"BUTTON", BS_AUTORADIOBUTTON, kTeamSwitchId);
+    const HWND install =
+        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kInstallButtonId);
+    ::SendMessageW(player, BM_SETCHECK, BST_CHECKED, 0);
+
+    PlaceScaled(label, id_dialog_layout::kIdLabel, dpi);
+    PlaceScaled(edit, id_dialog_layout::kIdEdit, dpi);
+    PlaceScaled(player, id_dialog_layout::kPlayerSwitch, dpi);
+    PlaceScaled(team, id_dialog_layout::kTeamSwitch, dpi);
+    PlaceScaled(install, id_dialog_layout::kInstallButton, dpi);
+    SetFont(label, fonts_->idLabel());
+    SetFont(edit, fonts_->regular());
+    SetFont(player, fonts_->bold());
+    SetFont(team, fonts_->bold());
+    SetFont(install, fonts_->regular());
+}
+
+void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
+    SetWindowTextUtf8(Control(kPlayerSwitchId), texts[TextKey::Player]);
+    SetWindowTextUtf8(Control(kTeamSwitchId), texts[TextKey::Team]);
+    SetWindowTextUtf8(Control(kInstallButtonId), texts[TextKey::Button]);
+}
+
+void ChantIdDialog::CentreOnDesktop() {
+    RECT window{};
+    ::GetWindowRect(dialog_, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    ::SetWindowPos(dialog_, nullptr, (screenWidth - width) / 2, (screenHeight - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
+    source_ = std::move(source);
+    game_ = std::move(game);
+    closeRequested_ = false;
+    showing_ = true;
+    ::EnableWindow(owner_, FALSE);
+    CentreOnDesktop();
+    ::ShowWindow(dialog_, SW_SHOW);
+    ::SetFocus(Control(kIdEditId));
+
+    MSG message{};
+    while (showing_) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program is asked to end: the dialog closes, and the quit goes on to the
+            // program's own loop.
+            if (got == 0) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+            }
+            showing_ = false;
+            break;
+        }
+        if (!::IsDialogMessageW(dialog_, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    // The owner is enabled before the dialog hides, so that it, not another program, becomes
+    // the active window.
+    ::EnableWindow(owner_, TRUE);
+    ::ShowWindow(dialog_, SW_HIDE);
+    ClearAndFocusId();
+    game_.reset();
+}
+
+void ChantIdDialog::RequestClose() {
+    if (progress_.IsRunning()) {
+        closeRequested_ = true;
+        return;
+    }
+    showing_ = false;
+}
+
+ChantKind ChantIdDialog::ChosenKind() const {
+    return ::SendMessageW(Control(kPlayerSwitchId), BM_GETCHECK, 0, 0) == BST_CHECKED
+               ? ChantKind::Player
+               : ChantKind::Team;
+}
+
+void ChantIdDialog::ClearAndFocusId() {
+    ::SetWindowTextW(Control(kIdEditId), L"");
+    ::SetFocus(Control(kIdEditId));
+}
+
+void ChantIdDialog::InstallTypedChant() {
+    // The windows handle messages while an MP3 file is decoded, so a second confirm can arrive.
+    if (progress_.IsRunning() || !game_) {
+        return;
+    }
+    const InstallRequest request{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()};
+    const InstallResult result =
+        InstallChant(request, [this](const std::string& source, const std::string& target) {
+            return progress_.Decode(dialog_, source, target);
+        });
+    const InstallFeedback feedback = FeedbackFor(result, texts_);
+    if (feedback.message) {
+        messages_.Show(*feedback.message);
+        // Wine enables every window again when a task-modal box closes; the owner stays
+        // disabled as long as the dialog is open.
+        ::EnableWindow(owner_, FALSE);
+    }
+    if (feedback.closesDialog || closeRequested_) {
+        RequestClose();
+    }
+}
+
+bool ChantIdDialog::AcceptsInsertion(HWND edit, std::wstring_view inserted) const {
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    std::wstring text = Wide(WindowTextUtf8(edit));
+    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+    end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
+    text.replace(start, end - start, inserted);
+    return IsAcceptableIdText(Utf8(text));
+}
+
+LRESULT ChantIdDialog::HandleControlMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Enter reaches the edit as a character, not as the dialog's default command.
+            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+                return ::DefSubclassProc(edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            }
+            break;
+        case WM_CHAR: {
+            const auto c = static_cast<wchar_t>(wParam);
+            if (c == kEnter) {
+                ::SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+                return 0;
+            }
+            if (c == kBackspace || IsEditingCommand(c)) {
+                break;
+            }
+            const bool digit = c < 128 && IsIdCharacter(static_cast<char>(c));
+            if (!digit || !AcceptsInsertion(edit, std::wstring(1, c))) {
+                return 0;
+            }
+            break;
+        }
+        case WM_PASTE:
+            if (!AcceptsInsertion(edit, Wide(ClipboardText(edit)))) {
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+INT_PTR ChantIdDialog::HandleDialogMessage(HWND dialog, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            dialog_ = dialog;
+            CreateControls(dialog);
+            return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kInstallButtonId && HIWORD(wParam) == BN_CLICKED) {
+                InstallTypedChant();
+                return TRUE;
+            }
+            // IDCANCEL is Escape: there is no cancel. IDOK is Enter outside the ID edit.
+            return LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK;
+        case WM_CLOSE:
+            RequestClose();
+            return TRUE;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == Control(kIdLabelId)) {
+                const auto dc = reinterpret_cast<HDC>(wParam);
+                ::SetTextColor(dc, kNavy);
+                ::SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace stadivox::win32

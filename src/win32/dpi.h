@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+namespace stadivox::win32 {
+
+// Every size and position of the windows is designed in pixels at 96 dots per inch and scaled
+// to the DPI of the monitor the window is on.
+inline constexpr UINT kDesignDpi = 96;
+
+struct DesignedRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline int Scale(int designed, UINT dpi) {
+    return ::MulDiv(designed, static_cast<int>(dpi), static_cast<int>(kDesignDpi));
+}
+
+// The window's DPI where the system tells it per monitor (Windows 10 1607 and later), else the
+// system's.
+UINT DpiOf(HWND window);
+UINT SystemDpi();
+
+// Places a child window at its designed rectangle, scaled.
+void PlaceScaled(HWND child, const DesignedRect& designed, UINT dpi);
+
+// The outer size of a window whose client area is `clientWidth` by `clientHeight` at `dpi`.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
+
+}  // namespace stadivox::win32

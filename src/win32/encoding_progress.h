@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace stadivox::win32 {
+
+// Decodes a file into a WAV file with the progress window shown: a small window centred on the
+// desktop, titled "Encoding to waw...", a smooth bar from 0 to 100 and no way to cancel or close
+// it. The windows handle their pending messages after every block, so they stay responsive and
+// could ask for a second decoding meanwhile: IsRunning tells them not to.
+class EncodingProgress {
+public:
+    EncodingProgress() = default;
+    EncodingProgress(const EncodingProgress&) = delete;
+    EncodingProgress& operator=(const EncodingProgress&) = delete;
+    ~EncodingProgress();
+
+    // `owner` is the window the progress window stays above; its keyboard navigation goes on.
+    std::expected<void, std::string> Decode(HWND owner, const std::string& source,
+                                            const std::string& target);
+
+    bool IsRunning() const { return running_; }
+    // The open window, or null between decodings.
+    HWND window() const { return window_; }
+    HWND bar() const { return bar_; }
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void Show(HWND owner);
+    void SetPosition(int percent);
+    void Hide();
+
+    HWND window_ = nullptr;
+    HWND bar_ = nullptr;
+    bool running_ = false;
+    std::optional<int> quit_;
+};
+
+}  // namespace stadivox::win32

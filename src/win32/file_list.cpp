@@ -1,0 +1,79 @@
+#include "win32/file_list.h"
+
+#include "core/folder_listing.h"
+#include "core/game_folder.h"
+#include "core/text_encoding.h"
+#include "win32/dpi.h"
+#include "win32/layout.h"
+#include "win32/wide_text.h"
+
+namespace stadivox::win32 {
+namespace {
+
+constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+}  // namespace
+
+FileList::FileList(HWND parent, ShellIcons& icons)
+    : list_(::CreateWindowExW(0, L"LISTBOX", L"",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP |
+                                  LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                                  LBS_NOINTEGRALHEIGHT,
+                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(kFileListId),
+                              ::GetModuleHandleW(nullptr), nullptr)),
+      icons_(icons),
+      background_(::CreateSolidBrush(kSilver)) {}
+
+FileList::~FileList() {
+    ::DeleteObject(background_);
+}
+
+void FileList::ReadFolder(const std::string& folder) {
+    folder_ = folder;
+    names_ = ListMatchingFiles(PathFromUtf8(folder), kAudioMask);
+    iconIndexes_.clear();
+    ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    ::SendMessageW(list_, LB_INITSTORAGE, names_.size(), static_cast<LPARAM>(names_.size() * 32));
+    for (const std::string& name : names_) {
+        const std::wstring shown = Wide(DisplayName(name));
+        iconIndexes_.push_back(icons_.File(shown));
+        ::SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
+    ::SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::string FileList::SelectedFilePath() const {
+    const LRESULT selected = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    if (selected < 0 || static_cast<std::size_t>(selected) >= names_.size()) {
+        return {};
+    }
+    return WithTrailingSeparator(folder_) + names_[static_cast<std::size_t>(selected)];
+}
+
+void FileList::Draw(const DRAWITEMSTRUCT& item) {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const HDC dc = item.hDC;
+    const HBRUSH fill = selected ? ::GetSysColorBrush(COLOR_HIGHLIGHT) : background_;
+    ::FillRect(dc, &item.rcItem, fill);
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= names_.size()) {
+        return;
+    }
+    const UINT dpi = DpiOf(list_);
+    icons_.Draw(iconIndexes_[item.itemID], dc, item.rcItem, Scale(2, dpi));
+    RECT text = item.rcItem;
+    text.left += Scale(22, dpi);
+    const std::wstring shown = Wide(DisplayName(names_[item.itemID]));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : kNavy);
+    ::DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        ::DrawFocusRect(dc, &item.rcItem);
+    }
+}
+
+}  // namespace stadivox::win32

@@ -1,0 +1,109 @@
+#include "win32/folder_list.h"
+
+#include <algorithm>
+
+#include "core/text_encoding.h"
+#include "win32/dpi.h"
+#include "win32/layout.h"
+#include "win32/wide_text.h"
+
+namespace stadivox::win32 {
+namespace {
+
+int IndentOf(const FolderEntry& entry, UINT dpi) {
+    return Scale(main_layout::kFolderDepthIndent * entry.depth, dpi);
+}
+
+}  // namespace
+
+FolderList::FolderList(HWND parent, ShellIcons& icons)
+    : list_(::CreateWindowExW(0, L"LISTBOX", L"",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                  WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                                  LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL,
+                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(kFolderListId),
+                              ::GetModuleHandleW(nullptr), nullptr)),
+      icons_(icons) {}
+
+bool FolderList::MoveTo(const fs::path& folder) {
+    std::optional<std::string> entered = EnterFolder(folder);
+    if (!entered) {
+        return false;
+    }
+    current_ = std::move(*entered);
+    Rebuild();
+    if (onFolderChanged) {
+        onFolderChanged(current_);
+    }
+    return true;
+}
+
+void FolderList::Rebuild() {
+    entries_ = FolderListEntries(PathFromUtf8(current_));
+    ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    const UINT dpi = DpiOf(list_);
+    const HDC dc = ::GetDC(list_);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(list_, WM_GETFONT, 0, 0));
+    const HGDIOBJ before = ::SelectObject(dc, font);
+    int widest = 0;
+    LRESULT currentIndex = -1;
+    for (const FolderEntry& entry : entries_) {
+        const std::wstring shown = Wide(DisplayName(entry.name));
+        const LRESULT index =
+            ::SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        if (entry.inChain) {
+            currentIndex = index;
+        }
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        widest =
+            std::max(widest, IndentOf(entry, dpi) + Scale(24, dpi) + static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(list_, dc);
+    ::SendMessageW(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+    ::SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(currentIndex), 0);
+    ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list_, nullptr, TRUE);
+}
+
+void FolderList::EntryChosen() {
+    const LRESULT selected = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    if (selected < 0 || static_cast<std::size_t>(selected) >= entries_.size()) {
+        return;
+    }
+    const fs::path target = entries_[static_cast<std::size_t>(selected)].path;
+    if (FolderText(target) == current_) {
+        return;
+    }
+    if (!MoveTo(target)) {
+        // A folder that cannot be entered: the list stays where it was.
+        Rebuild();
+    }
+}
+
+void FolderList::Draw(const DRAWITEMSTRUCT& item) {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const HDC dc = item.hDC;
+    ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) {
+        return;
+    }
+    const FolderEntry& entry = entries_[item.itemID];
+    const UINT dpi = DpiOf(list_);
+    const int indent = IndentOf(entry, dpi);
+    icons_.Draw(icons_.OpenFolder(), dc, item.rcItem, indent + Scale(2, dpi));
+    RECT text = item.rcItem;
+    text.left += indent + Scale(22, dpi);
+    const std::wstring shown = Wide(DisplayName(entry.name));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ::DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        ::DrawFocusRect(dc, &item.rcItem);
+    }
+}
+
+}  // namespace stadivox::win32

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "win32/dpi.h"
+
+namespace stadivox::win32 {
+
+// Child window identifiers: tests and the parents' notification handlers find controls by them.
+enum ControlId : int {
+    kEnglishSwitchId = 101,
+    kRussianSwitchId,
+    kCreditLabelId,
+    kDriveComboId,
+    kFolderListId,
+    kFileListId,
+    kPlayOnClickId,
+    kGameFolderLabelId,
+    kGameFolderEditId,
+    kBrowseButtonId,
+    kIdLabelId = 201,
+    kIdEditId,
+    kPlayerSwitchId,
+    kTeamSwitchId,
+    kInstallButtonId,
+    kProgressBarId = 301,
+};
+
+// The designed geometry in pixels at 96 DPI: client sizes, and each control's left, top, width
+// and height within its window's client area.
+namespace main_layout {
+inline constexpr int kClientWidth = 656;
+inline constexpr int kClientHeight = 522;
+inline constexpr POINT kPosition{223, 117};
+inline constexpr DesignedRect kEnglishSwitch{16, 2, 57, 17};
+inline constexpr DesignedRect kRussianSwitch{88, 2, 65, 17};
+inline constexpr DesignedRect kCreditLabel{382, 3, 265, 13};
+// The selection field; the list drops below it.
+inline constexpr DesignedRect kDriveCombo{8, 21, 241, 22};
+inline constexpr int kDriveListHeight = 240;
+inline constexpr DesignedRect kFolderList{8, 44, 241, 425};
+inline constexpr DesignedRect kFileList{256, 21, 393, 449};
+inline constexpr DesignedRect kPlayOnClick{256, 471, 193, 17};
+// Its width follows its caption.
+inline constexpr DesignedRect kGameFolderLabel{8, 479, 80, 13};
+// The edit with its browse button at its right end.
+inline constexpr DesignedRect kGameFolderEdit{8, 493, 641, 21};
+inline constexpr int kBrowseButtonWidth = 25;
+inline constexpr int kDriveItemHeight = 16;
+inline constexpr int kFolderItemHeight = 17;
+inline constexpr int kFileItemHeight = 16;
+inline constexpr int kIconIndent = 4;
+inline constexpr int kFolderDepthIndent = 10;
+}  // namespace main_layout
+
+namespace id_dialog_layout {
+inline constexpr int kClientWidth = 183;
+inline constexpr int kClientHeight = 107;
+inline constexpr DesignedRect kIdLabel{21, 14, 25, 20};
+inline constexpr DesignedRect kIdEdit{53, 14, 89, 21};
+inline constexpr DesignedRect kPlayerSwitch{20, 53, 65, 17};
+inline constexpr DesignedRect kTeamSwitch{100, 53, 81, 17};
+inline constexpr DesignedRect kInstallButton{8, 80, 169, 25};
+}  // namespace id_dialog_layout
+
+namespace progress_layout {
+inline constexpr int kClientWidth = 320;
+inline constexpr int kClientHeight = 56;
+inline constexpr DesignedRect kBar{12, 19, 296, 18};
+}  // namespace progress_layout
+
+}  // namespace stadivox::win32

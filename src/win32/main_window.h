@@ -1,0 +1,117 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "audio/preview_player.h"
+#include "core/language_texts.h"
+#include "core/message.h"
+#include "core/settings.h"
+#include "core/start_up.h"
+#include "core/typing_animation.h"
+#include "win32/drive_combo.h"
+#include "win32/file_list.h"
+#include "win32/folder_dialog.h"
+#include "win32/folder_edit.h"
+#include "win32/folder_list.h"
+#include "win32/shell_icons.h"
+#include "win32/typing_label.h"
+#include "win32/window_fonts.h"
+
+namespace stadivox::win32 {
+
+class ChantIdDialog;
+
+// What the main window needs from its surroundings; the program passes the real ones, tests
+// their own folder and answers to dialogs.
+struct MainWindowEnvironment {
+    fs::path programFolder;
+    MessageService* messages = nullptr;
+    FolderDialog* folderDialog = nullptr;
+    // The credit label's source of chance; empty for a random one.
+    TypingAnimation::Random random;
+};
+
+// The main window: the browsing controls, the game folder, the play-on-click switch and the
+// language switch. A click on a file previews it; a double click asks for the ID and installs
+// the file as a chant. Closing it ends the program's message loop.
+class MainWindow {
+public:
+    static constexpr wchar_t kClassName[] = L"StadivoxMainWindow";
+
+    MainWindow(MainWindowEnvironment environment, const StartUpState& start,
+               audio::PreviewPlayer& player);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow();
+
+    HWND hwnd() const { return window_; }
+    HWND Control(int id) const { return ::GetDlgItem(window_, id); }
+    void SetIdDialog(ChantIdDialog* dialog) { idDialog_ = dialog; }
+
+    // Shows the window for the first time; the credit label starts typing.
+    void Show(int showCommand);
+
+    const LanguageTexts& texts() const { return texts_; }
+    // What is saved when the program ends: the controls' states, or, once the window has been
+    // closed, the states it was closed with.
+    Settings EndState() const;
+    // A double click's action, from the sounds folder to the dialog's end, is under way.
+    bool IsActionRunning() const { return actionRunning_; }
+
+    FolderList& folderList() { return *folderList_; }
+    FileList& fileList() { return *fileList_; }
+    DriveCombo& driveCombo() { return *driveCombo_; }
+    FolderEdit& gameFolderEdit() { return *gameFolderEdit_; }
+    TypingLabel& creditLabel() { return *creditLabel_; }
+
+    // Told after every change of language, with the new texts.
+    std::function<void(const LanguageTexts&)> onLanguageChanged;
+    // Told when Windows ends the session: the process ends right after.
+    std::function<void()> onSessionEnding;
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void CreateControls();
+    void Layout();
+    void FitGameFolderLabel();
+    void ApplyStartUpState(const StartUpState& start);
+    void MoveToSavedFolder(const std::string& folder);
+    void LanguageSwitchClicked();
+    void LoadLanguage(bool russian);
+    void PreviewSelectedFile();
+    void AskForIdAndInstall();
+    void Close();
+    void OnCommand(int id, int code);
+    LRESULT ColourControl(HDC dc, HWND control);
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked);
+
+    MainWindowEnvironment environment_;
+    audio::PreviewPlayer& player_;
+    HWND window_ = nullptr;
+    UINT dpi_;
+    HBRUSH background_;
+    std::unique_ptr<WindowFonts> fonts_;
+    ShellIcons icons_;
+    std::unique_ptr<DriveCombo> driveCombo_;
+    std::unique_ptr<FolderList> folderList_;
+    std::unique_ptr<FileList> fileList_;
+    std::unique_ptr<FolderEdit> gameFolderEdit_;
+    std::unique_ptr<TypingLabel> creditLabel_;
+    ChantIdDialog* idDialog_ = nullptr;
+    LanguageTexts texts_;
+    // The language switch that was checked when the language was last loaded: a click on the
+    // checked switch loads nothing.
+    enum class Language { None, English, Russian } checkedLanguage_ = Language::English;
+    std::optional<Settings> closedState_;
+    bool actionRunning_ = false;
+    bool closeAfterAction_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace stadivox::win32
