@@ -77,6 +77,20 @@ TEST_F(MainWindowTest, HasItsDesignedGeometry) {
     EXPECT_LE(browse.bottom, client.bottom) << "the bottom row is inside the window";
 }
 
+// At any other DPI every designed size grows by the same factor, and the frame is the system's.
+TEST(Dpi, DesignedSizesScaleWithTheDpi) {
+    EXPECT_EQ(Scale(656, 96), 656);
+    EXPECT_EQ(Scale(656, 144), 984);
+    EXPECT_EQ(Scale(522, 192), 1044);
+    constexpr DWORD kFixed = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    const SIZE at96 = OuterSize(656, 522, kFixed, 0, 96);
+    const SIZE at144 = OuterSize(656, 522, kFixed, 0, 144);
+    EXPECT_GT(at96.cx, 656);
+    EXPECT_GT(at96.cy, 522);
+    EXPECT_GT(at144.cx, 984);
+    EXPECT_GT(at144.cy, 783);
+}
+
 struct LanguageFlagsCase {
     const char* name;
     const char* flags;

@@ -1,0 +1,40 @@
+// Start-up on a machine where no sound output answers (this test runs with PULSE_SERVER pointing
+// nowhere): the built-in error text in the system's box, and the program ends before any window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/wave_out_output_windows.h"
+#include "message_recorder.h"
+#include "temp_folder.h"
+#include "win32/layout.h"
+#include "win32/program.h"
+#include "windows_game_keys.h"
+
+namespace stadivox {
+namespace {
+
+TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
+    test::TempFolder program;
+    test::GameKeys keys;
+    test::MessageRecorder messages;
+    program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
+    const auto started = win32::Program::Start(win32::ProgramEnvironment{
+        program.path(), &SystemGameRegistry(), &messages, nullptr, {}, [] {
+            return std::unique_ptr<audio::AudioOutput>(audio::WaveOutAudioOutput::OpenDefault());
+        }});
+    EXPECT_EQ(started, nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].key, TextKey::ErrorSound);
+    EXPECT_EQ(messages.shown[0].text, "Не удалось инициализировать подсистему звука");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].modality, MessageModality::ApplicationModal);
+    EXPECT_EQ(::FindWindowW(win32::MainWindow::kClassName, nullptr), nullptr)
+        << "no window was made";
+    EXPECT_FALSE(fs::exists(program / "settings.ini")) << "nothing is saved after a failed start";
+}
+
+}  // namespace
+}  // namespace stadivox
