@@ -1,8 +1,8 @@
 #include <QApplication>
 
 #include "audio/qt_audio_output.h"
+#include "core/program_location.h"
 #include "gui/program.h"
-#include "gui/program_folder.h"
 #include "gui/quit_on_signal.h"
 #include "gui/system_message_box.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     stadivox::SystemFolderDialog folderDialog;
     stadivox::SystemQuestions questions;
     auto program = stadivox::Program::Start(
-        stadivox::ProgramEnvironment{stadivox::ProgramFolder(),
+        stadivox::ProgramEnvironment{stadivox::ExecutableFolder(),
                                      &stadivox::SystemGameRegistry(),
                                      &messages,
                                      &folderDialog,
@@ -23,7 +23,8 @@ int main(int argc, char* argv[]) {
                                      [] {
                                          return std::unique_ptr<stadivox::audio::AudioOutput>(
                                              stadivox::audio::QtAudioOutput::OpenDefault());
-                                     }});
+                                     },
+                                     stadivox::SettingsFolder()});
     if (!program) {
         return 0;
     }

@@ -33,13 +33,13 @@ struct Options {
     bool dropMissing = false;
 };
 
-// The game folder the user named, or the one the program would find: its settings beside it,
+// The game folder the user named, or the one the program would find: its settings,
 // then the registry (on Linux the Wine prefix's).
 GameFolder ChosenGame(const Options& options) {
     if (!options.game.empty()) {
         return GameFolder(options.game);
     }
-    return GameFolder(ReadStartUpState(ExecutableFolder(), SystemGameRegistry()).gameFolder);
+    return GameFolder(ReadStartUpState(SettingsFolder(), SystemGameRegistry()).gameFolder);
 }
 
 std::optional<ChantKind> ChosenKind(const Options& options) {

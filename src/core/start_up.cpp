@@ -2,13 +2,13 @@
 
 namespace stadivox {
 
-fs::path SettingsFile(const fs::path& programFolder) {
-    return programFolder / PathFromUtf8(kSettingsFile);
+fs::path SettingsFile(const fs::path& settingsFolder) {
+    return settingsFolder / PathFromUtf8(kSettingsFile);
 }
 
-StartUpState ReadStartUpState(const fs::path& programFolder, const GameRegistry& registry) {
+StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry& registry) {
     StartUpState state;
-    if (const auto settings = LoadSettings(SettingsFile(programFolder))) {
+    if (const auto settings = LoadSettings(SettingsFile(settingsFolder))) {
         state.savedFolder = settings->defaultDir;
         state.gameFolder = settings->fmPath;
         state.playOnClick = settings->playSample;
@@ -21,8 +21,11 @@ StartUpState ReadStartUpState(const fs::path& programFolder, const GameRegistry&
     return state;
 }
 
-std::optional<Message> SaveEndState(const fs::path& programFolder, const Settings& state) {
-    const fs::path file = SettingsFile(programFolder);
+std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settings& state) {
+    const fs::path file = SettingsFile(settingsFolder);
+    // A user's configuration folder may not exist yet; a failure shows when the file is written.
+    std::error_code ignored;
+    fs::create_directories(file.parent_path(), ignored);
     try {
         SaveSettings(file, state);
     } catch (const FileSystemError&) {

@@ -28,13 +28,13 @@ struct StartUpState {
     bool EnglishStaysChecked() const { return english && !russian; }
 };
 
-fs::path SettingsFile(const fs::path& programFolder);
+fs::path SettingsFile(const fs::path& settingsFolder);
 
-StartUpState ReadStartUpState(const fs::path& programFolder, const GameRegistry& registry);
+StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry& registry);
 
 // Saves the state the program ends with into the settings file; the message to show when the
 // file cannot be written.
-std::optional<Message> SaveEndState(const fs::path& programFolder, const Settings& state);
+std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settings& state);
 
 // The box shown when there is no audio output at start-up: no window exists yet, so it is
 // application-modal, with the built-in text.

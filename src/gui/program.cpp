@@ -21,7 +21,11 @@ std::unique_ptr<Program> Program::Start(ProgramEnvironment environment) {
 
 Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOutput> output)
     : environment_(std::move(environment)), player_(std::move(output)) {
-    const StartUpState start = ReadStartUpState(environment_.programFolder, *environment_.registry);
+    if (environment_.settingsFolder.empty()) {
+        environment_.settingsFolder = environment_.programFolder;
+    }
+    const StartUpState start =
+        ReadStartUpState(environment_.settingsFolder, *environment_.registry);
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowEnvironment{environment_.programFolder, environment_.messages,
                               environment_.folderDialog, environment_.questions,
@@ -44,7 +48,7 @@ void Program::Show() {
 }
 
 void Program::SaveSettings() {
-    if (const auto failure = SaveEndState(environment_.programFolder, mainWindow_->EndState())) {
+    if (const auto failure = SaveEndState(environment_.settingsFolder, mainWindow_->EndState())) {
         environment_.messages->Show(*failure);
     }
 }

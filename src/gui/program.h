@@ -24,6 +24,7 @@ struct ProgramEnvironment {
     Questions* questions = nullptr;
     std::function<int(int)> random;  // the credit label's chance; empty for a random one
     std::function<std::unique_ptr<audio::AudioOutput>()> openOutput;
+    fs::path settingsFolder;  // where settings.ini lies; empty for the program's folder
 };
 
 // The running program: the preview player and both windows, set up in the order the program

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "core/program_location.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
 
@@ -95,7 +96,32 @@ TEST(EndState, IsSavedAndReadBack) {
     EXPECT_FALSE(state.playOnClick);
 }
 
+TEST(EndState, AUserConfigurationFolderIsMadeOnFirstSave) {
+    test::TempFolder home;
+    const fs::path folder = home / ".config" / "stadivox";
+    EXPECT_EQ(SaveEndState(folder, Settings{}), std::nullopt);
+    EXPECT_TRUE(fs::is_regular_file(folder / "settings.ini"));
+}
+
 #ifndef _WIN32
+// Linux's rule: a Windows program keeps its settings beside it.
+TEST(UserConfigFolder, FollowsTheXdgRules) {
+    const struct {
+        std::string_view xdgConfigHome, home;
+        fs::path expected;
+    } cases[] = {
+        {"/home/ann/.cfg", "/home/ann", "/home/ann/.cfg/stadivox"},
+        {"", "/home/ann", "/home/ann/.config/stadivox"},
+        {"relative/cfg", "/home/ann", "/home/ann/.config/stadivox"},
+        {"", "", ""},
+        {"", "relative", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserConfigFolder(c.xdgConfigHome, c.home), c.expected)
+            << c.xdgConfigHome << " | " << c.home;
+    }
+}
+
 TEST(EndState, UnwritableFileGivesTheBoxUnderTheProgramsTitle) {
     test::TempFolder program;
     fs::permissions(program.path(),

@@ -15,9 +15,14 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     test::AnsweringFolderDialog folders;
     program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
     const auto started = Program::Start(ProgramEnvironment{
-        program.path(), &registry, &messages, &folders, nullptr, {}, [] {
-            return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault());
-        }});
+        program.path(),
+        &registry,
+        &messages,
+        &folders,
+        nullptr,
+        {},
+        [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); },
+        {}});
     EXPECT_EQ(started, nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].key, TextKey::ErrorSound);

@@ -86,11 +86,14 @@ protected:
     void Start() {
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
         running = Program::Start(ProgramEnvironment{
-            program.path(), registry.get(), &messages, &folderDialog, &questions,
+            program.path(),
+            registry.get(),
+            &messages,
+            &folderDialog,
+            &questions,
             [](int) { return 1; },
-            [] {
-                return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault());
-            }});
+            [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); },
+            {}});
         ASSERT_NE(running, nullptr) << "needs a sound server; ./scripts/test starts one";
         running->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
