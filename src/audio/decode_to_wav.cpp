@@ -20,7 +20,7 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
                                              const DecodeProgress& onProgress) {
     std::unique_ptr<Decoder> decoder;
     try {
-        decoder = OpenDecoder(source);
+        decoder = OpenDecoder(source, DecodingThreads::FreeCores);
     } catch (const std::exception& error) {
         return std::unexpected(std::string(error.what()));
     }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "audio/parallel_mpeg_decoder.h"
 #include "core/file_system.h"
 
 namespace stadivox::audio {
@@ -14,7 +15,7 @@ std::int64_t BytesOfFrames(std::int64_t frames, int bytesPerFrame) {
     return frames * bytesPerFrame;
 }
 
-std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path) {
+std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThreads threads) {
     if (!IsExistingFile(PathFromUtf8(utf8Path))) {
         return nullptr;
     }
@@ -23,7 +24,11 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path) {
     if (auto decoder = OpenSndfileDecoder(utf8Path)) {
         return decoder;
     }
-    return OpenMpegDecoder(utf8Path);
+    auto decoder = OpenMpegDecoder(utf8Path);
+    if (decoder && threads == DecodingThreads::FreeCores) {
+        return DecodeOnAllCores(utf8Path, std::move(decoder));
+    }
+    return decoder;
 }
 
 }  // namespace stadivox::audio

@@ -39,9 +39,14 @@ protected:
 // or too large to tell in bytes, as decoders report for streams without a known end.
 std::int64_t BytesOfFrames(std::int64_t frames, int bytesPerFrame);
 
+// One thread decodes, or an MPEG layer III file is cut into pieces decoded on the cores that
+// are free (the same bytes, sooner; for a file read from start to end, as into a WAV file).
+enum class DecodingThreads { One, FreeCores };
+
 // Chooses the decoder by the file's content, never by its name: libmpg123 for MPEG audio,
 // libsndfile for WAV, AIFF, FLAC and Ogg. Empty when the file holds no audio they can decode.
-std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path);
+std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path,
+                                     DecodingThreads threads = DecodingThreads::One);
 
 std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path);
 std::unique_ptr<Decoder> OpenSndfileDecoder(const std::string& utf8Path);

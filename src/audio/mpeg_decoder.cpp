@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "audio/decoder.h"
+#include "audio/mpg123_support.h"
 #include "core/file_system.h"
 
 namespace stadivox::audio {
 namespace {
-
-struct HandleDeleter {
-    void operator()(mpg123_handle* handle) const {
-        if (handle != nullptr) {
-            mpg123_close(handle);
-            mpg123_delete(handle);
-        }
-    }
-};
-using Mpg123Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 
 // The file read through a 64 KiB buffer: libmpg123's own reader asks the system for every frame
 // header and frame body separately, some 140,000 reads for half an hour of audio.
@@ -65,28 +56,6 @@ off_t SeekBuffered(void* handle, off_t offset, int whence) {
 
 void CloseBuffered(void* handle) {
     std::fclose(static_cast<std::FILE*>(handle));
-}
-
-bool InitialiseLibraryOnce() {
-    static const bool initialised = mpg123_init() == MPG123_OK;
-    return initialised;
-}
-
-// Signed 16-bit at every rate, mono or stereo: the decoder's own rate and channels.
-bool PinSigned16Output(mpg123_handle* handle) {
-    if (mpg123_format_none(handle) != MPG123_OK) {
-        return false;
-    }
-    const long* rates = nullptr;
-    std::size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
-            MPG123_OK) {
-            return false;
-        }
-    }
-    return true;
 }
 
 class MpegDecoder final : public Decoder {
@@ -161,7 +130,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path) {
-    if (!InitialiseLibraryOnce()) {
+    if (!InitialiseMpg123Once()) {
         return nullptr;
     }
     Mpg123Handle handle(mpg123_new(nullptr, nullptr));

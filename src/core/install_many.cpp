@@ -1,5 +1,7 @@
 #include "core/install_many.h"
 
+#include "core/decoding_cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -180,6 +182,8 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     std::size_t done = 0;  // under the progress lock, so the reports never go back
     std::mutex progress;
     const auto worker = [&] {
+        // Held while this worker has files; a long MPEG file borrows the cores others free.
+        const auto core = CoreLease::TryTakeForThisThread();
         for (std::size_t i = next++; i < work.size(); i = next++) {
             const BatchItem& item = *work[i];
             std::string failure;
