@@ -7,9 +7,9 @@
 #include <iomanip>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "audio/decode_to_wav.h"
+#include "audio/install_batch.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
@@ -220,11 +220,8 @@ int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
     std::expected<BatchResult, std::string> result;
     {
         TerminalProgress progress;
-        const ChantDecoder decode = [](const std::string& from, const std::string& to) {
-            return audio::DecodeToWav(from, to, [](int) {});
-        };
-        result = stadivox::InstallMany(
-            *game, *plan, decode, std::max(1u, std::thread::hardware_concurrency()),
+        result = audio::InstallBatch(
+            *game, *plan,
             [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); });
     }
     if (!result) {

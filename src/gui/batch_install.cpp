@@ -6,7 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "audio/decode_to_wav.h"
+#include "audio/install_batch.h"
+#include "core/chant_texts.h"
 
 namespace stadivox {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class BatchProgressDialog final : public QProgressDialog {
 public:
     BatchProgressDialog(int total, QWidget* parent)
-        : QProgressDialog(QStringLiteral("Installing chants..."), QString(), 0, total, parent) {
+        : QProgressDialog(QString::fromUtf8(kBatchProgressText), QString(), 0, total, parent) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setWindowTitle(QStringLiteral("Stadivox"));
         setWindowModality(Qt::WindowModal);
@@ -38,12 +39,8 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
     std::expected<BatchResult, std::string> result;
     {
         const std::jthread worker([&] {
-            const ChantDecoder decode = [](const std::string& source, const std::string& target) {
-                return audio::DecodeToWav(source, target, [](int) {});
-            };
-            result =
-                InstallMany(game, plan, decode, std::max(1u, std::thread::hardware_concurrency()),
-                            [&done](std::size_t ended, std::size_t) { done = ended; });
+            result = audio::InstallBatch(game, plan,
+                                         [&done](std::size_t ended, std::size_t) { done = ended; });
             finished = true;
         });
         while (!finished) {
@@ -53,16 +50,6 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
         }
     }
     return result;
-}
-
-std::string BatchSummary(const BatchResult& result) {
-    std::string summary = std::to_string(result.installed.size()) + " installed, " +
-                          std::to_string(result.replaced.size()) + " replaced, " +
-                          std::to_string(result.skipped.size()) + " skipped";
-    for (const SkippedSource& skipped : result.skipped) {
-        summary += "\n" + skipped.source + ": " + skipped.reason;
-    }
-    return summary;
 }
 
 }  // namespace stadivox

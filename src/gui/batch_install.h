@@ -15,7 +15,4 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
                                                                  const BatchPlan& plan,
                                                                  QWidget* parent);
 
-// "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
-std::string BatchSummary(const BatchResult& result);
-
 }  // namespace stadivox

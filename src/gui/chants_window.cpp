@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "core/text_encoding.h"
+#include "core/chant_texts.h"
 #include "gui/browsing_widgets.h"
 
 namespace stadivox {
@@ -27,30 +27,11 @@ public:
     }
 };
 
-QString Length(const CatalogueChant& chant) {
-    if (chant.files.empty() || !chant.files.front().wav) {
-        return {};
-    }
-    return QString::number(chant.files.front().wav->Seconds(), 'f', 1) + QStringLiteral(" s");
+QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 }  // namespace
-
-QString FindingText(Finding finding) {
-    switch (finding) {
-        case Finding::FileWithoutLine:
-            return QStringLiteral("no list line");
-        case Finding::LineWithoutFile:
-            return QStringLiteral("no file");
-        case Finding::LineTwice:
-            return QStringLiteral("listed twice");
-        case Finding::NameCase:
-            return QStringLiteral("file name in other letter case");
-        case Finding::NotPlayable:
-            return QStringLiteral("not a WAV file the game plays");
-    }
-    return {};
-}
 
 ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, MessageService& messages,
                            Questions& questions, QWidget* parent)
@@ -64,8 +45,8 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
       play_(new QPushButton(QStringLiteral("Play"), this)),
       remove_(new QPushButton(QStringLiteral("Remove..."), this)),
       repair_(new QPushButton(QStringLiteral("Repair"), this)),
-      dropMissing_(new QCheckBox(QStringLiteral("also remove lines without a file"), this)) {
-    setWindowTitle(QString::fromLatin1(kCaption));
+      dropMissing_(new QCheckBox(QString::fromUtf8(kDropMissingText), this)) {
+    setWindowTitle(QString::fromUtf8(kChantsWindowCaption));
     setFont(WindowFont());
     resize(560, 400);
     filter_->setObjectName(QStringLiteral("filterEdit"));
@@ -124,20 +105,13 @@ void ChantsWindow::Reload() {
         table_->setItem(
             row, kId,
             new SortedItem(id, QString("%1").arg(id.toULongLong(), 12, 10, QChar('0')) + id));
-        QStringList files;
-        for (const ChantFile& file : entry.files) {
-            files << QString::fromStdString(DisplayName(file.name));
-        }
-        table_->setItem(row, kFile, new SortedItem(files.join(", "), files.join(", ")));
+        const QString files = ToQString(FilesText(entry));
+        table_->setItem(row, kFile, new SortedItem(files, files));
         const double seconds = entry.files.empty() || !entry.files.front().wav
                                    ? -1
                                    : entry.files.front().wav->Seconds();
-        table_->setItem(row, kLength, new SortedItem(Length(entry), seconds));
-        QStringList state;
-        for (const Finding finding : entry.findings) {
-            state << FindingText(finding);
-        }
-        const QString stateText = state.isEmpty() ? QStringLiteral("ok") : state.join(", ");
+        table_->setItem(row, kLength, new SortedItem(ToQString(LengthText(entry)), seconds));
+        const QString stateText = ToQString(StateText(entry));
         table_->setItem(row, kState, new SortedItem(stateText, stateText));
     }
     table_->setSortingEnabled(true);
@@ -180,11 +154,7 @@ void ChantsWindow::RemoveSelected() {
         return;
     }
     const ChantRef which = chant->chant;
-    const QString question =
-        QStringLiteral("Remove the %1 chant %2: its file and its line in the game's list?")
-            .arg(QString::fromLatin1(KindName(which.kind).data()),
-                 QString::fromStdString(which.id));
-    if (!questions_.Confirm(this, question)) {
+    if (!questions_.Confirm(this, ToQString(RemoveQuestion(which)))) {
         return;
     }
     // The file may be the one playing.

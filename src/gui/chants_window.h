@@ -18,8 +18,6 @@ namespace stadivox {
 class ChantsWindow final : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kCaption = "Installed chants";
-
     ChantsWindow(GameFolder game, audio::PreviewPlayer& player, MessageService& messages,
                  Questions& questions, QWidget* parent = nullptr);
 
@@ -46,8 +44,5 @@ private:
     QPushButton* repair_;
     QCheckBox* dropMissing_;
 };
-
-// What a finding means, in a few words for the state column.
-QString FindingText(Finding finding);
 
 }  // namespace stadivox

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/chant_texts.h"
 #include "core/drives.h"
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
@@ -216,10 +217,7 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
             TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
         return;
     }
-    environment_.messages->Show(
-        Message{std::nullopt, BatchSummary(*result),
-                result->skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,
-                MessageModality::TaskModal, kApplicationTitle});
+    environment_.messages->Show(BatchSummaryMessage(*result));
 }
 
 void MainWindow::ShowChants() {

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/chant_texts.h"
 #include "core/message.h"
 
 namespace stadivox {
@@ -15,8 +16,7 @@ bool SystemQuestions::Confirm(QWidget* parent, const QString& question) {
 
 std::optional<ChantKind> SystemQuestions::ChooseKind(QWidget* parent, const LanguageTexts& texts) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
-                    QStringLiteral("Whose chants are the files named by a bare ID?"),
-                    QMessageBox::Cancel, parent);
+                    QString::fromUtf8(kBareIdKindQuestion), QMessageBox::Cancel, parent);
     QPushButton* player =
         box.addButton(QString::fromStdString(texts[TextKey::Player]), QMessageBox::AcceptRole);
     QPushButton* team =

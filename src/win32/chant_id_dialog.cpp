@@ -10,6 +10,7 @@
 #include "win32/dpi.h"
 #include "win32/folder_edit.h"
 #include "win32/layout.h"
+#include "win32/message_loop.h"
 #include "win32/wide_text.h"
 #include "win32/window_procedure.h"
 
@@ -121,23 +122,10 @@ void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
     ::ShowWindow(dialog_, SW_SHOW);
     ::SetFocus(Control(kIdEditId));
 
-    MSG message{};
-    while (showing_) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            // The program is asked to end: the dialog closes, and the quit goes on to the
-            // program's own loop.
-            if (got == 0) {
-                ::PostQuitMessage(static_cast<int>(message.wParam));
-            }
-            showing_ = false;
-            break;
-        }
-        if (!::IsDialogMessageW(dialog_, &message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
+    // The program may be asked to end meanwhile: the dialog closes, and the quit goes on to
+    // the program's own loop.
+    RunModalLoop(dialog_, showing_);
+    showing_ = false;
     // The owner is enabled before the dialog hides, so that it, not another program, becomes
     // the active window.
     ::EnableWindow(owner_, TRUE);

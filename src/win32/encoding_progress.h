@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "win32/progress_window.h"
+
 namespace stadivox::win32 {
 
 // Decodes a file into a WAV file with the progress window shown: a small window centred on the
@@ -17,7 +19,6 @@ public:
     EncodingProgress() = default;
     EncodingProgress(const EncodingProgress&) = delete;
     EncodingProgress& operator=(const EncodingProgress&) = delete;
-    ~EncodingProgress();
 
     // `owner` is the window the progress window stays above; its keyboard navigation goes on.
     std::expected<void, std::string> Decode(HWND owner, const std::string& source,
@@ -25,18 +26,11 @@ public:
 
     bool IsRunning() const { return running_; }
     // The open window, or null between decodings.
-    HWND window() const { return window_; }
-    HWND bar() const { return bar_; }
-
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window() const { return window_.hwnd(); }
+    HWND bar() const { return window_.bar(); }
 
 private:
-    void Show(HWND owner);
-    void SetPosition(int percent);
-    void Hide();
-
-    HWND window_ = nullptr;
-    HWND bar_ = nullptr;
+    ProgressWindow window_;
     bool running_ = false;
     std::optional<int> quit_;
 };

@@ -16,12 +16,20 @@ enum ControlId : int {
     kGameFolderLabelId,
     kGameFolderEditId,
     kBrowseButtonId,
+    kChantsButtonId,
     kIdLabelId = 201,
     kIdEditId,
     kPlayerSwitchId,
     kTeamSwitchId,
     kInstallButtonId,
     kProgressBarId = 301,
+    kProgressTextId,
+    kChantFilterId = 401,
+    kChantListId,
+    kPlayChantId,
+    kRemoveChantId,
+    kDropMissingId,
+    kRepairChantsId,
 };
 
 // The designed geometry in pixels at 96 DPI: client sizes, and each control's left, top, width
@@ -41,9 +49,10 @@ inline constexpr DesignedRect kFileList{256, 21, 393, 449};
 inline constexpr DesignedRect kPlayOnClick{256, 471, 193, 17};
 // Its width follows its caption.
 inline constexpr DesignedRect kGameFolderLabel{8, 479, 80, 13};
-// The edit with its browse button at its right end.
-inline constexpr DesignedRect kGameFolderEdit{8, 493, 641, 21};
+// The edit with its browse button at its right end, and the chants button after them.
+inline constexpr DesignedRect kGameFolderEdit{8, 493, 561, 21};
 inline constexpr int kBrowseButtonWidth = 25;
+inline constexpr DesignedRect kChantsButton{574, 493, 75, 21};
 inline constexpr int kDriveItemHeight = 16;
 inline constexpr int kFolderItemHeight = 17;
 inline constexpr int kFileItemHeight = 16;
@@ -65,6 +74,19 @@ namespace progress_layout {
 inline constexpr int kClientWidth = 320;
 inline constexpr int kClientHeight = 56;
 inline constexpr DesignedRect kBar{12, 19, 296, 18};
+// A batch's progress names what it does above the bar.
+inline constexpr DesignedRect kText{12, 2, 296, 15};
 }  // namespace progress_layout
+
+// Sizes only: the chants window is laid out from its client size, which the user may change.
+namespace chants_layout {
+inline constexpr int kClientWidth = 560;
+inline constexpr int kClientHeight = 400;
+inline constexpr int kMargin = 9;
+inline constexpr int kSpacing = 6;
+inline constexpr int kRowHeight = 23;
+inline constexpr int kButtonWidth = 80;
+inline constexpr int kSwitchWidth = 200;
+}  // namespace chants_layout
 
 }  // namespace stadivox::win32

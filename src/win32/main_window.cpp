@@ -1,15 +1,20 @@
 #include "win32/main_window.h"
 
 #include <dbt.h>
+#include <shellapi.h>
 
+#include "core/chant_texts.h"
 #include "core/drives.h"
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/install_feedback.h"
 #include "core/window_texts.h"
+#include "win32/batch_install.h"
 #include "win32/chant_id_dialog.h"
+#include "win32/chants_window.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
+#include "win32/questions.h"
 #include "win32/wide_text.h"
 #include "win32/window_procedure.h"
 
@@ -20,6 +25,9 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
+// Files dropped on the window are installed once the drop has been answered: the file manager
+// waits for that answer.
+constexpr UINT kInstallDroppedMessage = WM_APP + 1;
 
 HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
                  int id) {
@@ -60,6 +68,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     driveCombo_->Refresh();
     folderList_->MoveTo(StartingFolder());
     ApplyStartUpState(start);
+    ::DragAcceptFiles(window_, TRUE);
 }
 
 MainWindow::~MainWindow() {
@@ -84,6 +93,7 @@ void MainWindow::CreateControls() {
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kPlayOnClickId);
     MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kGameFolderLabelId);
     gameFolderEdit_ = std::make_unique<FolderEdit>(window_, environment_.folderDialog);
+    MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kChantsButtonId);
     SetChecked(kEnglishSwitchId, true);
     SetChecked(kPlayOnClickId, true);
 }
@@ -107,12 +117,13 @@ void MainWindow::Layout() {
                 {kGameFolderEdit.left + kGameFolderEdit.width - kBrowseButtonWidth,
                  kGameFolderEdit.top, kBrowseButtonWidth, kGameFolderEdit.height},
                 dpi_);
+    PlaceScaled(Control(kChantsButtonId), kChantsButton, dpi_);
     ::SendMessageW(folderList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFolderItemHeight, dpi_));
     ::SendMessageW(fileList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFileItemHeight, dpi_));
 
-    for (const int id :
-         {kEnglishSwitchId, kRussianSwitchId, kCreditLabelId, kPlayOnClickId, kGameFolderLabelId,
-          kGameFolderEditId, kBrowseButtonId, kDriveComboId, kFolderListId, kFileListId}) {
+    for (const int id : {kEnglishSwitchId, kRussianSwitchId, kCreditLabelId, kPlayOnClickId,
+                         kGameFolderLabelId, kGameFolderEditId, kBrowseButtonId, kChantsButtonId,
+                         kDriveComboId, kFolderListId, kFileListId}) {
         SetFont(Control(id), fonts_->regular());
     }
     FitGameFolderLabel();
@@ -209,6 +220,7 @@ void MainWindow::LoadLanguage(bool russian) {
     SetWindowTextUtf8(Control(kGameFolderLabelId), texts_[TextKey::PathFM]);
     FitGameFolderLabel();
     SetWindowTextUtf8(Control(kPlayOnClickId), texts_[TextKey::PlaySample]);
+    SetWindowTextUtf8(Control(kChantsButtonId), texts_[TextKey::Chants]);
     if (onLanguageChanged) {
         onLanguageChanged(texts_);
     }
@@ -220,28 +232,102 @@ void MainWindow::PreviewSelectedFile() {
     }
 }
 
-void MainWindow::AskForIdAndInstall() {
+void MainWindow::RunAction(const std::function<void()>& action) {
     if (actionRunning_) {
-        return;
-    }
-    const auto game = PrepareSoundsFolder(gameFolderEdit_->Text());
-    if (!game) {
-        environment_.messages->Show(MessageFor(game.error(), texts_));
-        return;
-    }
-    if (idDialog_ == nullptr) {
         return;
     }
     // The whole action, decoding included, belongs to one game folder: nothing here can be
     // changed until it has ended.
     actionRunning_ = true;
     ::EnableWindow(window_, FALSE);
-    idDialog_->AskAndInstall(fileList_->SelectedFilePath(), *game);
+    action();
     ::EnableWindow(window_, TRUE);
     actionRunning_ = false;
     if (closeAfterAction_) {
         closeAfterAction_ = false;
         Close();
+    }
+}
+
+std::optional<GameFolder> MainWindow::PreparedGame() {
+    if (actionRunning_) {
+        return std::nullopt;
+    }
+    auto game = PrepareSoundsFolder(gameFolderEdit_->Text());
+    if (!game) {
+        environment_.messages->Show(MessageFor(game.error(), texts_));
+        return std::nullopt;
+    }
+    return *std::move(game);
+}
+
+void MainWindow::AskForIdAndInstall(const std::string& source) {
+    const auto game = PreparedGame();
+    if (!game || idDialog_ == nullptr) {
+        return;
+    }
+    RunAction([&] { idDialog_->AskAndInstall(source, *game); });
+}
+
+void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
+    const auto game = PreparedGame();
+    if (!game) {
+        return;
+    }
+    const auto kind = ChooseKind(window_, texts_);
+    if (!kind) {
+        return;
+    }
+    std::expected<BatchResult, std::string> result;
+    RunAction(
+        [&] { result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), window_); });
+    if (!result) {
+        environment_.messages->Show(
+            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+        return;
+    }
+    environment_.messages->Show(BatchSummaryMessage(*result));
+}
+
+void MainWindow::ShowChants() {
+    if (actionRunning_) {
+        return;
+    }
+    const GameFolder game(gameFolderEdit_->Text());
+    if (!game.HasMatchSoundsList()) {
+        environment_.messages->Show(
+            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+        return;
+    }
+    RunAction([&] {
+        ChantsWindow chants(window_, game, player_, *environment_.messages);
+        chantsWindow_ = &chants;
+        chants.ShowModal();
+        chantsWindow_ = nullptr;
+    });
+}
+
+void MainWindow::FilesDropped(HDROP drop) {
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    droppedFiles_.clear();
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(::DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        ::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+        droppedFiles_.emplace_back(name);
+    }
+    ::DragFinish(drop);
+    if (!droppedFiles_.empty()) {
+        ::PostMessageW(window_, kInstallDroppedMessage, 0, 0);
+    }
+}
+
+void MainWindow::InstallDroppedFiles() {
+    const std::vector<fs::path> files = std::move(droppedFiles_);
+    droppedFiles_.clear();
+    if (files.size() == 1) {
+        AskForIdAndInstall(Utf8FromPath(files.front()));
+    } else if (!files.empty()) {
+        InstallDropped(files);
     }
 }
 
@@ -276,7 +362,7 @@ void MainWindow::OnCommand(int id, int code) {
             } else if (code == LBN_DBLCLK) {
                 // Every double click counts, whatever is under the mouse: the installer takes
                 // the file from the selection, not from the click.
-                AskForIdAndInstall();
+                AskForIdAndInstall(fileList_->SelectedFilePath());
             }
             break;
         case kFolderListId:
@@ -290,6 +376,11 @@ void MainWindow::OnCommand(int id, int code) {
         case kBrowseButtonId:
             if (code == BN_CLICKED) {
                 gameFolderEdit_->Browse();
+            }
+            break;
+        case kChantsButtonId:
+            if (code == BN_CLICKED) {
+                ShowChants();
             }
             break;
         default:
@@ -355,6 +446,12 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 driveCombo_->Refresh();
             }
             return TRUE;
+        case WM_DROPFILES:
+            FilesDropped(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case kInstallDroppedMessage:
+            InstallDroppedFiles();
+            return 0;
         case WM_CLOSE:
             Close();
             return 0;

@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "audio/preview_player.h"
+#include "core/game_folder.h"
 #include "core/language_texts.h"
 #include "core/message.h"
 #include "core/settings.h"
@@ -24,6 +29,7 @@
 namespace stadivox::win32 {
 
 class ChantIdDialog;
+class ChantsWindow;
 
 // What the main window needs from its surroundings; the program passes the real ones, tests
 // their own folder and answers to dialogs.
@@ -37,7 +43,9 @@ struct MainWindowEnvironment {
 
 // The main window: the browsing controls, the game folder, the play-on-click switch and the
 // language switch. A click on a file previews it; a double click asks for the ID and installs
-// the file as a chant. Closing it ends the program's message loop.
+// the file as a chant. The chants button shows what the game holds. Files dropped on it from a
+// file manager install too: one through the ID dialog, several as a batch. Closing it ends the
+// program's message loop.
 class MainWindow {
 public:
     static constexpr wchar_t kClassName[] = L"StadivoxMainWindow";
@@ -59,8 +67,11 @@ public:
     // What is saved when the program ends: the controls' states, or, once the window has been
     // closed, the states it was closed with.
     Settings EndState() const;
-    // A double click's action, from the sounds folder to the dialog's end, is under way.
+    // An action (a double click's, from the sounds folder to the dialog's end; a dropped batch;
+    // the chants window) is under way.
     bool IsActionRunning() const { return actionRunning_; }
+    // The open chants window, or null.
+    ChantsWindow* chantsWindow() const { return chantsWindow_; }
 
     FolderList& folderList() { return *folderList_; }
     FileList& fileList() { return *fileList_; }
@@ -84,7 +95,16 @@ private:
     void LanguageSwitchClicked();
     void LoadLanguage(bool russian);
     void PreviewSelectedFile();
-    void AskForIdAndInstall();
+    // Runs an action with the window disabled; a close request meanwhile waits for its end.
+    void RunAction(const std::function<void()>& action);
+    // The game folder's sounds folder made ready, or empty (after saying why) when it cannot be
+    // or an action is under way.
+    std::optional<GameFolder> PreparedGame();
+    void AskForIdAndInstall(const std::string& source);
+    void InstallDropped(const std::vector<fs::path>& files);
+    void ShowChants();
+    void FilesDropped(HDROP drop);
+    void InstallDroppedFiles();
     void Close();
     void OnCommand(int id, int code);
     LRESULT ColourControl(HDC dc, HWND control);
@@ -104,6 +124,9 @@ private:
     std::unique_ptr<FolderEdit> gameFolderEdit_;
     std::unique_ptr<TypingLabel> creditLabel_;
     ChantIdDialog* idDialog_ = nullptr;
+    ChantsWindow* chantsWindow_ = nullptr;
+    // Dropped, waiting to be installed once the drop has been answered.
+    std::vector<fs::path> droppedFiles_;
     LanguageTexts texts_;
     // The language switch that was checked when the language was last loaded: a click on the
     // checked switch loads nothing.

@@ -31,4 +31,21 @@ std::optional<int> ProcessPendingMessages(HWND dialog) {
     return quit;
 }
 
+void RunModalLoop(HWND window, const bool& showing) {
+    MSG message{};
+    while (showing) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+            }
+            return;
+        }
+        if (!::IsWindow(window) || !::IsDialogMessageW(window, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+}
+
 }  // namespace stadivox::win32

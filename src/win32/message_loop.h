@@ -15,4 +15,9 @@ int RunMessageLoop(HWND window);
 // not lost: its exit code is returned, for the caller to post again once the step has ended.
 std::optional<int> ProcessPendingMessages(HWND dialog);
 
+// The loop of a window shown modally: serves the thread's messages, with `window`'s keyboard
+// navigation, while `showing` holds. A quit request ends it and is posted again for the
+// program's own loop.
+void RunModalLoop(HWND window, const bool& showing);
+
 }  // namespace stadivox::win32

@@ -72,8 +72,13 @@ TEST_F(MainWindowTest, HasItsDesignedGeometry) {
     const RECT browse = placed(Control(kBrowseButtonId));
     EXPECT_EQ(edit.left, Scale(8, dpi));
     EXPECT_EQ(edit.top, Scale(493, dpi));
-    EXPECT_EQ(browse.right, Scale(649, dpi)) << "the browse button ends the edit's 641 pixels";
+    EXPECT_EQ(browse.right, Scale(569, dpi)) << "the browse button ends the edit's 561 pixels";
     EXPECT_EQ(browse.right - browse.left, Scale(25, dpi));
+    const RECT chants = placed(Control(kChantsButtonId));
+    EXPECT_EQ(chants.left, Scale(574, dpi)) << "the chants button ends the game folder's row";
+    EXPECT_EQ(chants.top, edit.top);
+    EXPECT_EQ(chants.right, Scale(649, dpi));
+    EXPECT_EQ(chants.bottom - chants.top, Scale(21, dpi));
     EXPECT_LE(browse.bottom, client.bottom) << "the bottom row is inside the window";
 }
 

@@ -18,23 +18,6 @@
 namespace stadivox {
 namespace {
 
-// The visible dialog boxes (class #32770) of this thread.
-std::vector<HWND> ShownDialogs() {
-    std::vector<HWND> found;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM list) -> BOOL {
-            wchar_t name[16] = {};
-            ::GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // The box's text lies in its static control 0xFFFF.
 constexpr int kMessageTextId = 0xFFFF;
 
@@ -61,9 +44,9 @@ TEST(SystemMessageBox, ShowsTheTextUnderTheSystemsTitleWithOneButton) {
         bool icon = false;
         bool cancelButton = true;
     } seen;
-    const test::WhenReady answer([] { return !ShownDialogs().empty(); },
+    const test::WhenReady answer([] { return !test::ShownDialogs().empty(); },
                                  [&] {
-                                     const HWND box = ShownDialogs().front();
+                                     const HWND box = test::ShownDialogs().front();
                                      seen.caption = test::Text(box);
                                      seen.text = test::Text(::GetDlgItem(box, kMessageTextId));
                                      seen.icon = HasIcon(box);
@@ -115,9 +98,9 @@ TEST_F(FolderDialogTest, OpensAtTheStartAndGivesTheChosenFolder) {
     {
         // As a user types a folder's name into the dialog's name box and presses its OK button:
         // the name is taken in the folder the dialog opened at.
-        const test::WhenReady choose([] { return !ShownDialogs().empty(); },
+        const test::WhenReady choose([] { return !test::ShownDialogs().empty(); },
                                      [&] {
-                                         const HWND shown = ShownDialogs().front();
+                                         const HWND shown = test::ShownDialogs().front();
                                          test::SetText(FirstEdit(shown), "FM 2009");
                                          ::PostMessageW(::GetDlgItem(shown, IDOK), BM_CLICK, 0, 0);
                                      });
@@ -128,8 +111,8 @@ TEST_F(FolderDialogTest, OpensAtTheStartAndGivesTheChosenFolder) {
     }
     {
         const test::WhenReady cancel(
-            [] { return !ShownDialogs().empty(); },
-            [] { ::PostMessageW(ShownDialogs().front(), WM_COMMAND, IDCANCEL, 0); });
+            [] { return !test::ShownDialogs().empty(); },
+            [] { ::PostMessageW(test::ShownDialogs().front(), WM_COMMAND, IDCANCEL, 0); });
         EXPECT_EQ(dialog.ChooseFolder(nullptr, start), std::nullopt);
         EXPECT_TRUE(cancel.done());
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stadivox::test {
 
@@ -38,6 +39,10 @@ void Type(HWND window, std::wstring_view characters);
 void PostKey(HWND window, UINT virtualKey);
 
 void SetClipboardText(std::wstring_view text);
+
+// The visible dialog boxes (class #32770) of this thread: the system's message boxes, task
+// dialogs and folder dialog.
+std::vector<HWND> ShownDialogs();
 
 // Runs `action` once `ready` holds, checked every few milliseconds by a thread timer: thread
 // timers are served inside modal loops (a dialog's, a message box's, a decoding's), so the action

@@ -1,0 +1,288 @@
+// The chants a game holds, in the Windows program: the chants button and the "Installed chants"
+// window (its list, order, filter, Remove after asking, Repair), and files dropped on the main
+// window (one through the ID dialog, several as a batch of a chosen kind).
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio_corpus.h"
+#include "core/chant_texts.h"
+#include "game_fixture.h"
+#include "program_fixture.h"
+#include "win32/chants_window.h"
+#include "win32/questions.h"
+#include "win32/wide_text.h"
+
+namespace stadivox {
+namespace {
+
+using namespace win32;
+using test::Text;
+using Rows = std::vector<std::string>;
+
+// Presses a button of the box that opens, from inside its loop; remembers the box's text.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(int button)
+        : watch_([] { return !test::ShownDialogs().empty(); },
+                 [this, button] {
+                     const HWND box = test::ShownDialogs().front();
+                     text_ = Text(::GetDlgItem(box, 0xFFFF));
+                     const HWND pressed = ::GetDlgItem(box, button);
+                     ASSERT_NE(pressed, nullptr) << "the box has button " << button;
+                     ::SendMessageW(pressed, BM_CLICK, 0, 0);
+                 }) {}
+    bool done() const { return watch_.done(); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    test::WhenReady watch_;
+};
+
+std::string CellText(HWND list, int row, int column) {
+    wchar_t buffer[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 512;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+    return Utf8(buffer);
+}
+
+class ChantsTest : public test::ProgramFixture {
+protected:
+    ChantsTest() {
+        game.Write("FM 2009\\data\\match events\\match_sounds.cfg", test::kRealisticList);
+        game.Write("FM 2009\\data\\sounds\\fm_pl_9.wav", Corpus("tone44k.wav"));
+        game.Write("FM 2009\\data\\sounds\\fm_tm_1000.wav", "RIFF, but not a sound");
+        WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n");
+        Start();
+    }
+
+    static std::string Corpus(const std::string& name) {
+        return test::ReadBytes(PathFromUtf8(test::CorpusFile(name)));
+    }
+    std::string List() const {
+        return test::ReadBytes(game / "FM 2009\\data\\match events\\match_sounds.cfg");
+    }
+    fs::path Sounds() const { return game / "FM 2009\\data\\sounds"; }
+
+    // Clicks the chants button and runs `inside` once the window is open (it runs its own
+    // loop); the window is closed with its close box afterwards.
+    void WithChantsWindow(const std::function<void(ChantsWindow&)>& inside) {
+        bool opened = false;
+        const test::WhenReady watch(
+            [this] { return Main().chantsWindow() != nullptr && Main().chantsWindow()->IsShown(); },
+            [&] {
+                opened = true;
+                ChantsWindow& window = *Main().chantsWindow();
+                inside(window);
+                ::SendMessageW(window.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            });
+        ::SendMessageW(Control(kChantsButtonId), BM_CLICK, 0, 0);
+        test::ProcessMessages();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(::IsWindowEnabled(Window())) << "the main window is usable again";
+    }
+
+    // The shown rows as "kind id state".
+    static Rows Shown(const ChantsWindow& window) {
+        const HWND list = window.Control(kChantListId);
+        Rows rows;
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            rows.push_back(CellText(list, row, ChantsWindow::kKind) + " " +
+                           CellText(list, row, ChantsWindow::kId) + " " +
+                           CellText(list, row, ChantsWindow::kState));
+        }
+        return rows;
+    }
+
+    static void Select(const ChantsWindow& window, const std::string& id) {
+        const HWND list = window.Control(kChantListId);
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            if (CellText(list, row, ChantsWindow::kId) == id) {
+                ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
+                                      LVIS_SELECTED | LVIS_FOCUSED);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for " << id;
+    }
+
+    // A click on a column's header, as the list tells its window.
+    static void ClickHeader(const ChantsWindow& window, int column) {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = window.Control(kChantListId);
+        click.hdr.idFrom = kChantListId;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = column;
+        ::SendMessageW(window.hwnd(), WM_NOTIFY, kChantListId, reinterpret_cast<LPARAM>(&click));
+    }
+
+    // Drops files on the main window as a file manager does.
+    void Drop(const std::vector<fs::path>& files) {
+        std::wstring names;
+        for (const fs::path& file : files) {
+            names += file.wstring() + L'\0';
+        }
+        names += L'\0';
+        const SIZE_T bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+        const HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+        auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                    names.size() * sizeof(wchar_t));
+        ::GlobalUnlock(memory);
+        ::SendMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+
+    test::TempFolder game;
+    test::TempFolder music;
+};
+
+TEST_F(ChantsTest, ButtonTakesItsCaptionFromTheLanguage) {
+    EXPECT_EQ(Text(Control(kChantsButtonId)), Main().texts()[TextKey::Chants]);
+    EXPECT_EQ(Text(Control(kChantsButtonId)), "Chants...");
+    test::Click(Control(kRussianSwitchId));
+    EXPECT_EQ(Text(Control(kChantsButtonId)), "Кричалки...");
+}
+
+TEST_F(ChantsTest, WindowListsSortsAndFiltersTheChantsWithTheirFindings) {
+    WithChantsWindow([&](ChantsWindow& window) {
+        EXPECT_EQ(Text(window.hwnd()), "Installed chants");
+        EXPECT_EQ(Shown(window),
+                  (Rows{"player 9 no list line", "player 123 no file", "team 45 no file",
+                        "team 1000 no list line, not a WAV file the game plays"}));
+        const HWND list = window.Control(kChantListId);
+        EXPECT_EQ(CellText(list, 0, ChantsWindow::kFile), "fm_pl_9.wav");
+        EXPECT_EQ(CellText(list, 0, ChantsWindow::kLength), "4.0 s");
+
+        ClickHeader(window, ChantsWindow::kId);
+        EXPECT_EQ(Shown(window).front(), "player 9 no list line") << "IDs sort as numbers";
+        EXPECT_EQ(Shown(window).back(), "team 1000 no list line, not a WAV file the game plays");
+        ClickHeader(window, ChantsWindow::kId);
+        EXPECT_EQ(Shown(window).front(), "team 1000 no list line, not a WAV file the game plays")
+            << "a second click turns the order round";
+
+        test::SetText(window.Control(kChantFilterId), "NO FILE");
+        EXPECT_EQ(Shown(window), (Rows{"player 123 no file", "team 45 no file"}));
+        test::SetText(window.Control(kChantFilterId), "");
+        EXPECT_EQ(Shown(window).size(), 4u);
+    });
+}
+
+TEST_F(ChantsTest, RemoveAsksFirstAndTakesTheFileAndItsLineOnly) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    WithChantsWindow([&](ChantsWindow& window) {
+        Select(window, "123");
+        {
+            const BoxAnswer no(IDNO);
+            ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+            ASSERT_TRUE(no.done());
+            EXPECT_EQ(no.text(), RemoveQuestion(ChantRef{ChantKind::Player, "123"}));
+        }
+        EXPECT_EQ(List(), test::kRealisticList);
+        EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_123.wav"));
+
+        const BoxAnswer yes(IDYES);
+        ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(yes.done());
+        EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_123.wav"));
+        EXPECT_EQ(List(),
+                  "SOUND_CROWD_GOAL, \"crowd_goal\", 0, 1, 2, 0\r\n"
+                  "SOUND_TEAM_CHANT, \"FM_tm_45\", 0, 1, 2, 0\r\n"
+                  "#\r\n");
+        EXPECT_EQ(Shown(window).size(), 3u) << "the list is read again";
+    });
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ChantsTest, RepairRegistersFilesAndOnRequestDropsLinesWithoutFiles) {
+    WithChantsWindow([&](ChantsWindow& window) {
+        test::Click(window.Control(kDropMissingId));
+        ::SendMessageW(window.Control(kRepairChantsId), BM_CLICK, 0, 0);
+        EXPECT_EQ(Shown(window), (Rows{"player 9 ok", "team 1000 not a WAV file the game plays"}));
+    });
+    EXPECT_EQ(List().find("FM_pl_123"), std::string::npos);
+    EXPECT_NE(List().find("\"FM_pl_9\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(game / "FM 2009\\data\\match events\\match_sounds.cfg.bak"));
+}
+
+TEST_F(ChantsTest, PlayPreviewsTheSelectedChant) {
+    WithChantsWindow([&](ChantsWindow& window) {
+        Select(window, "9");
+        ::SendMessageW(window.Control(kPlayChantId), BM_CLICK, 0, 0);
+        EXPECT_TRUE(running->player().IsPlaying());
+        Select(window, "123");
+        running->player().Stop();
+        ::SendMessageW(window.Control(kPlayChantId), BM_CLICK, 0, 0);
+        EXPECT_FALSE(running->player().IsPlaying()) << "a chant without a file plays nothing";
+    });
+}
+
+TEST_F(ChantsTest, GameWithoutAListOpensNoWindow) {
+    fs::remove(game / "FM 2009\\data\\match events\\match_sounds.cfg");
+    ::SendMessageW(Control(kChantsButtonId), BM_CLICK, 0, 0);
+    test::ProcessMessages();
+    EXPECT_EQ(Main().chantsWindow(), nullptr);
+    messages.ExpectOnly(TextKey::ErrorFile, MessageIcon::Information, Main().texts());
+}
+
+TEST_F(ChantsTest, OneDroppedFileOpensTheIdDialogForIt) {
+    const fs::path chant = music.Write("Гимн.wav", Corpus("tone44k.wav"));
+    bool opened = false;
+    const test::WhenReady watch([this] { return Dialog().IsShown(); },
+                                [&] {
+                                    opened = true;
+                                    test::Type(DialogControl(kIdEditId), L"77\r");
+                                });
+    Drop({chant});
+    test::ProcessMessages();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_77.wav"), Corpus("tone44k.wav"));
+}
+
+TEST_F(ChantsTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
+    const fs::path first = music.Write("31.mp3", Corpus("mono-22k-mpeg2.mp3"));
+    const fs::path second = music.Write("pl_5.wav", Corpus("tone44k.wav"));
+    const fs::path bad = music.Write("32.mp3", "no sound here");
+    const BoxAnswer team(kTeamAnswerId);
+    Drop({first, second, bad});
+    test::ProcessMessages();
+    ASSERT_TRUE(team.done());
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_tm_31.wav"));
+    EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_5.wav")) << "a named kind keeps its kind";
+    EXPECT_FALSE(fs::exists(Sounds() / "fm_tm_32.wav"));
+    EXPECT_NE(List().find("\"FM_tm_31\""), std::string::npos);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages.shown[0].text.starts_with("2 installed, 0 replaced, 1 skipped\n"))
+        << messages.shown[0].text;
+    EXPECT_TRUE(::IsWindowEnabled(Window()));
+}
+
+TEST_F(ChantsTest, CancelledKindInstallsNothing) {
+    const BoxAnswer cancel(IDCANCEL);
+    Drop({music.Write("31.mp3", Corpus("mono-22k-mpeg2.mp3")),
+          music.Write("32.wav", Corpus("tone44k.wav"))});
+    test::ProcessMessages();
+    ASSERT_TRUE(cancel.done());
+    EXPECT_EQ(List(), test::kRealisticList);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace stadivox
