@@ -325,7 +325,9 @@ std::optional<MpegStreamLayout> ReadMpegStreamLayout(const std::string& utf8Path
         ++layout.audioFrames;
     }
     // The end: nothing, an ID3v1 tag, or the start of a frame cut short.
-    const auto rest = reader.Rest(128);
+    // The largest layer III frame: 320 kbit/s at 32 kHz or 160 kbit/s at 8 kHz, padded.
+    constexpr std::size_t kLargestFrame = 1441;
+    const auto rest = reader.Rest(kLargestFrame);
     if (!rest) {
         return std::nullopt;
     }

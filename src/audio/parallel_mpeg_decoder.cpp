@@ -1,5 +1,5 @@
 // One MPEG layer III file decoded on several cores, every byte as one libmpg123 decoder gives
-// it. The stream is cut at frame boundaries into pieces of kPieceFrames frames; each piece is
+// it. The stream is cut at frame boundaries into pieces (of 256 frames unless told); each is
 // decoded by a handle of its own, which first decodes:
 //   - a silent frame made here (the piece's header at bitrate index 14, no padding, no CRC, all
 //     side information zero) whose main data ends with exactly the bit reservoir the next frame
@@ -30,7 +30,6 @@
 namespace stadivox::audio {
 namespace {
 
-constexpr std::int64_t kPieceFrames = 256;
 
 struct MemoryStream {
     const unsigned char* data = nullptr;
@@ -82,7 +81,7 @@ struct Piece {
 class ParallelMpegDecoder final : public Decoder {
 public:
     ParallelMpegDecoder(const std::string& utf8Path, const MpegStreamLayout& layout,
-                        std::unique_ptr<Decoder> sequential)
+                        std::unique_ptr<Decoder> sequential, const PieceCuts& cuts)
         : layout_(layout),
           reader_(utf8Path, layout.firstAudioFrameOffset),
           sequential_(std::move(sequential)),
@@ -92,8 +91,25 @@ public:
         const Layer3Header& header = layout_.firstHeader;
         priming_ = PrimingFrames(header);
         frameBytes_ = static_cast<std::size_t>(header.SamplesPerFrame() * format_.BytesPerFrame());
-        // Every piece after the first starts at a frame before the end.
-        pieceCount_ = 1 + (layout_.audioFrames - 2 - priming_) / kPieceFrames;
+        // Each piece after the first keeps the frames from its handle's start + 1 + priming
+        // on; it starts before the end, and after the previous piece's priming frames.
+        const int grid = header.Mpeg1() ? 4 : 8;
+        const auto usable = [&](std::int64_t start) {
+            return start % grid == 0 && start + 1 + priming_ < layout_.audioFrames &&
+                   (handleStarts_.empty() ? start > 0 : start >= handleStarts_.back() + grid);
+        };
+        if (cuts.handleStarts.empty()) {
+            for (std::int64_t start = cuts.every; usable(start); start += cuts.every) {
+                handleStarts_.push_back(start);
+            }
+        } else {
+            for (const std::int64_t start : cuts.handleStarts) {
+                if (usable(start)) {
+                    handleStarts_.push_back(start);
+                }
+            }
+        }
+        pieceCount_ = 1 + std::ssize(handleStarts_);
     }
 
     ~ParallelMpegDecoder() override {
@@ -184,9 +200,9 @@ private:
 
     // The frames of piece `index` as its handle reads them.
     bool ReadPiece(Piece& piece, std::int64_t index) {
-        piece.firstFrame = index == 0 ? 0 : index * kPieceFrames + 1 + priming_;
-        const std::int64_t end =
-            std::min((index + 1) * kPieceFrames + 1 + priming_, layout_.audioFrames);
+        piece.firstFrame = index == 0 ? 0 : HandleStart(index) + 1 + priming_;
+        const std::int64_t end = index + 1 == pieceCount_ ? layout_.audioFrames
+                                                          : HandleStart(index + 1) + 1 + priming_;
         piece.frames = end - piece.firstFrame;
         piece.droppedFrames = index == 0 ? 0 : 1 + priming_;
         piece.input.clear();
@@ -195,7 +211,8 @@ private:
             piece.input.insert(piece.input.end(), primingBytes_.begin(), primingBytes_.end());
         }
         // The next piece's handle starts with the silent frame in place of frame `gridFrame`.
-        const std::int64_t gridFrame = (index + 1) * kPieceFrames;
+        const std::int64_t gridFrame =
+            index + 1 == pieceCount_ ? layout_.audioFrames : HandleStart(index + 1);
         for (; framesRead_ < end; ++framesRead_) {
             const auto frame = reader_.Next();
             if (!frame) {
@@ -235,6 +252,10 @@ private:
         const auto count = std::min(static_cast<std::size_t>(reservoirBytes), reservoir_.size());
         std::copy(reservoir_.end() - static_cast<std::ptrdiff_t>(count), reservoir_.end(),
                   silentFrame_.end() - static_cast<std::ptrdiff_t>(count));
+    }
+
+    std::int64_t HandleStart(std::int64_t piece) const {
+        return handleStarts_[static_cast<std::size_t>(piece - 1)];
     }
 
     Piece* FirstReady() {
@@ -363,6 +384,7 @@ private:
     std::optional<CoreLease> consumerLease_;
     int priming_ = 1;
     std::size_t frameBytes_ = 0;
+    std::vector<std::int64_t> handleStarts_;  // of every piece after the first
     std::int64_t pieceCount_ = 0;
 
     // The consumer's side: reading pieces in and giving their samples out.
@@ -407,17 +429,19 @@ bool ParallelMpegDecodingApplies() {
 }
 
 std::unique_ptr<Decoder> DecodeOnAllCores(const std::string& utf8Path,
-                                          std::unique_ptr<Decoder> sequential) {
+                                          std::unique_ptr<Decoder> sequential,
+                                          const PieceCuts& cuts) {
     if (!ParallelMpegDecodingApplies()) {
         return sequential;
     }
     const auto layout = ReadMpegStreamLayout(utf8Path);
-    if (!layout || layout->audioFrames < 2 * kPieceFrames ||
+    // A file of one or two pieces gains nothing.
+    if (!layout || (cuts.handleStarts.empty() && layout->audioFrames < 2 * cuts.every) ||
         layout->firstHeader.SampleRate() != sequential->format().rate ||
         layout->firstHeader.Channels() != sequential->format().channels) {
         return sequential;
     }
-    return std::make_unique<ParallelMpegDecoder>(utf8Path, *layout, std::move(sequential));
+    return std::make_unique<ParallelMpegDecoder>(utf8Path, *layout, std::move(sequential), cuts);
 }
 
 }  // namespace stadivox::audio

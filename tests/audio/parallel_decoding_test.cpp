@@ -1,0 +1,169 @@
+#include "audio/parallel_mpeg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/decoder.h"
+#include "audio/mpeg_stream.h"
+#include "audio_corpus.h"
+#include "case_name.h"
+#include "temp_folder.h"
+#include "wav_file.h"
+
+namespace stadivox::audio {
+namespace {
+
+using test::CorpusFile;
+
+// Reads a decoder to its end in blocks of 10000 bytes, as the WAV writing does.
+std::string DecodeAll(Decoder& decoder) {
+    std::string data;
+    std::vector<char> block(10000);
+    const auto frame = static_cast<std::size_t>(decoder.format().BytesPerFrame());
+    for (;;) {
+        const std::int64_t count = decoder.Read(block.data(), block.size() - block.size() % frame);
+        EXPECT_NE(count, Decoder::kReadError);
+        if (count <= 0) {
+            return data;
+        }
+        data.append(block.data(), static_cast<std::size_t>(count));
+    }
+}
+
+std::string Sequentially(const std::string& file) {
+    const auto decoder = OpenDecoder(file);
+    EXPECT_NE(decoder, nullptr) << file;
+    return decoder ? DecodeAll(*decoder) : std::string();
+}
+
+// Decoded in pieces cut as told; whether the pieces were used (or the one decoder).
+struct InPieces {
+    std::string data;
+    bool piecesUsed = false;
+};
+
+InPieces DecodedInPieces(const std::string& file, const PieceCuts& cuts) {
+    auto sequential = OpenDecoder(file);
+    const Decoder* one = sequential.get();
+    const auto decoder = DecodeOnAllCores(file, std::move(sequential), cuts);
+    if (!decoder) {
+        ADD_FAILURE() << file;
+        return {};
+    }
+    return {DecodeAll(*decoder), decoder.get() != one};
+}
+
+// The first place two decodings differ, for a message a person can follow.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
+           ", first difference at byte " + std::to_string(at.first - expected.begin());
+}
+
+struct StreamCase {
+    const char* name;
+    const char* file;
+    bool piecesApply;  // false where only the one decoder can be exact
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
+class PiecesTest : public testing::TestWithParam<StreamCase> {};
+
+// Every chunking and many random split points give the bytes of one sequential decoding.
+TEST_P(PiecesTest, GiveTheBytesOfOneDecoder) {
+    const StreamCase& c = GetParam();
+    const std::string file = CorpusFile(c.file);
+    const std::string expected = Sequentially(file);
+    ASSERT_FALSE(expected.empty());
+
+    std::vector<PieceCuts> chunkings;
+    for (const std::int64_t every : {8, 16, 24, 40, 64, 128}) {
+        chunkings.push_back(PieceCuts{every, {}});
+    }
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 6; ++round) {
+        // Split points anywhere on the grid of both MPEG versions, 8 frames at least apart.
+        PieceCuts cuts{256, {}};
+        for (std::int64_t start = 0;;) {
+            start += 8 * std::uniform_int_distribution<std::int64_t>(1, 30)(random);
+            if (start > 2000) {
+                break;
+            }
+            cuts.handleStarts.push_back(start);
+        }
+        chunkings.push_back(cuts);
+    }
+    for (const PieceCuts& cuts : chunkings) {
+        const InPieces decoded = DecodedInPieces(file, cuts);
+        EXPECT_EQ(decoded.piecesUsed, c.piecesApply)
+            << "every " << cuts.every << ", " << cuts.handleStarts.size() << " split points";
+        ASSERT_TRUE(decoded.data == expected)
+            << FirstDifference(expected, decoded.data) << " (every " << cuts.every << ", "
+            << cuts.handleStarts.size() << " split points)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, PiecesTest,
+    testing::Values(StreamCase{"Mpeg1Mono32k", "pieces-32k-mono.mp3", true},
+                    StreamCase{"Mpeg1Crc", "pieces-crc.mp3", true},
+                    StreamCase{"VbrWithLameData", "pieces-vbr.mp3", true},
+                    StreamCase{"Mpeg2Stereo", "pieces-mpeg2-stereo.mp3", true},
+                    StreamCase{"Mpeg2MonoCrc", "pieces-mpeg2-mono-crc.mp3", true},
+                    StreamCase{"Mpeg25Stereo", "pieces-mpeg25-stereo.mp3", true},
+                    StreamCase{"Mpeg25Mono", "pieces-mpeg25-mono.mp3", true},
+                    StreamCase{"Id3v2AndId3v1Tags", "pieces-tagged.mp3", true},
+                    StreamCase{"LargeDelayAndPadding", "pieces-large-delay.mp3", true},
+                    StreamCase{"XingWithoutLameData", "pieces-xing-without-lame.mp3", true},
+                    StreamCase{"Truncated", "pieces-truncated.mp3", true},
+                    StreamCase{"TwoStreamsGlued", "pieces-glued.mp3", true},
+                    // Five frames skipped unread before the first decoded one.
+                    StreamCase{"Mpeg2DelayPastFourFrames", "pieces-mpeg2-large-delay.mp3", false},
+                    StreamCase{"JunkBetweenFrames", "pieces-junk.mp3", false},
+                    StreamCase{"LayerII", "layer2-named.mp3", false}),
+    test::CaseName());
+
+// The default cutting, as an install decodes: the file written is mpg123's, byte for byte.
+TEST(Pieces, ByDefaultGiveWhatMpg123Writes) {
+    for (const char* name : {"pieces-vbr", "pieces-mpeg2-stereo", "pieces-glued"}) {
+        const auto decoder =
+            OpenDecoder(CorpusFile(std::string(name) + ".mp3"), DecodingThreads::FreeCores);
+        ASSERT_NE(decoder, nullptr) << name;
+        const test::WavFile reference = test::ParseWav(
+            test::ReadBytes(PathFromUtf8(CorpusFile(std::string(name) + ".ref.wav"))));
+        const std::string decoded = DecodeAll(*decoder);
+        EXPECT_TRUE(decoded == reference.data)
+            << name << ": " << FirstDifference(reference.data, decoded);
+    }
+}
+
+TEST(GaplessTrim, KeepsWhatLibmpg123Keeps) {
+    // 100 frames of 1152 samples, encoder delay 576 and padding 1000: kept are the samples from
+    // 576 + 529 to 100 x 1152 - 1000 + 529; frames past the count pass whole.
+    const GaplessTrim trim(InfoFrame{100, true, 576, 1000}, 1152);
+    const struct {
+        std::int64_t frame;
+        int from, to;
+    } cases[] = {{0, 1105, 1152}, {1, 0, 1152}, {98, 0, 1152}, {99, 0, 681}, {100, 0, 1152}};
+    for (const auto& c : cases) {
+        const GaplessTrim::Window window = trim.KeptSamples(c.frame);
+        EXPECT_EQ(window.from, c.from) << c.frame;
+        EXPECT_EQ(window.to, c.to) << c.frame;
+    }
+    // Without a frame count nothing is cut; with a count but no LAME data, the decoder's delay.
+    EXPECT_EQ(GaplessTrim(InfoFrame{0, true, 576, 1000}, 1152).KeptSamples(0).from, 0);
+    EXPECT_EQ(GaplessTrim(InfoFrame{100, false, 0, 0}, 1152).KeptSamples(0).from, 529);
+    EXPECT_EQ(GaplessTrim(InfoFrame{100, false, 0, 0}, 1152).KeptSamples(99).to, 1152);
+    // A delay reaching past four frames starts decoding later than the first frame.
+    EXPECT_EQ(GaplessTrim(InfoFrame{100, true, 3000, 0}, 576).FirstDecodedFrame(), 2);
+}
+
+}  // namespace
+}  // namespace stadivox::audio
