@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "audio/decode_to_wav.h"
+#include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
@@ -267,6 +268,32 @@ int Repair(const Options& options, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+int SelfTest(const std::vector<std::string>& files, std::ostream& out) {
+    bool allSame = true;
+    for (const std::string& file : files) {
+        using Outcome = audio::SelfTestResult::Outcome;
+        const audio::SelfTestResult result = audio::CompareDecodings(file);
+        out << file << ": ";
+        switch (result.outcome) {
+            case Outcome::SameBytes:
+                out << "the same " << result.bytes << " bytes on all cores as on one\n";
+                break;
+            case Outcome::OneDecoderOnly:
+                out << "decoded on one core only (not a stream the pieces reproduce exactly)\n";
+                break;
+            case Outcome::Differs:
+                out << "DIFFERS from one decoder at byte " << result.bytes << "\n";
+                allSame = false;
+                break;
+            case Outcome::Unreadable:
+                out << "cannot be decoded\n";
+                allSame = false;
+                break;
+        }
+    }
+    return allSame ? kSuccess : kFailure;
+}
+
 }  // namespace
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -302,6 +329,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");
 
+    std::vector<std::string> selfTestFiles;
+    CLI::App* selfTest = app.add_subcommand(
+        "self-test", "check that MP3 files decode on all cores to the bytes of one decoder");
+    selfTest->add_option("FILE", selfTestFiles, "MP3 files")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -326,6 +358,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (remove->parsed()) {
         return Remove(options, out, err);
+    }
+    if (selfTest->parsed()) {
+        return SelfTest(selfTestFiles, out);
     }
     return Repair(options, out, err);
 }

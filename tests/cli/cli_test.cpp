@@ -70,6 +70,20 @@ TEST_F(CliTest, InstallListRemove) {
     EXPECT_FALSE(fs::exists(game.Sounds() / "fm_tm_0042.wav"));
 }
 
+TEST(CliSelfTest, ComparesAllCoresWithOneDecoderFileByFile) {
+    const std::string exact = test::CorpusFile("pieces-vbr.mp3");
+    const std::string junk = test::CorpusFile("pieces-junk.mp3");
+    test::ProgramRun run = Cli({"self-test", exact, junk});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, exact + ": the same 3528000 bytes on all cores as on one\n" + junk +
+                              ": decoded on one core only (not a stream the pieces reproduce "
+                              "exactly)\n");
+
+    run = Cli({"self-test", exact, exact + ".missing"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(".missing: cannot be decoded\n"), std::string::npos) << run.output;
+}
+
 TEST_F(CliTest, CheckReportsEachFindingAndRepairMendsThem) {
     game.root.Write("game/data/sounds/fm_pl_9.wav",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
