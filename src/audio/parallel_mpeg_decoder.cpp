@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -194,7 +196,11 @@ private:
             if (!lease) {
                 break;
             }
-            helpers_.emplace_back([this, lease = std::move(*lease)] { Help(); });
+            try {
+                helpers_.emplace_back([this, lease = std::move(*lease)] { Help(); });
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: the pieces are decoded on the threads there are
+            }
         }
     }
 
@@ -285,10 +291,17 @@ private:
         }
     }
 
-    void Decode(Piece& piece) {
-        const bool decoded = DecodeInput(piece);
-        if (decoded) {
-            Trim(piece);
+    // Runs on helper threads too: nothing thrown may leave it. A piece that fails, for
+    // whatever reason, hands the file to the one decoder.
+    void Decode(Piece& piece) noexcept {
+        bool decoded = false;
+        try {
+            decoded = DecodeInput(piece);
+            if (decoded) {
+                Trim(piece);
+            }
+        } catch (const std::exception&) {
+            decoded = false;
         }
         {
             const std::lock_guard lock(mutex_);
