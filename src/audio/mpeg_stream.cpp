@@ -133,7 +133,7 @@ std::optional<InfoFrame> ReadInfoFrame(std::span<const unsigned char> frame,
         if (!has(4)) {
             return info;
         }
-        const std::uint32_t frames = BigEndian32(body.data() + at);
+        const std::uint64_t frames = BigEndian32(body.data() + at);
         at += 4;
         info.frames = frames > kMaxTrackFrames ? 0 : static_cast<std::int64_t>(frames);
     }
