@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/install_feedback.h"
 #include "core/text_encoding.h"
 
 namespace stadivox {
@@ -75,9 +76,13 @@ std::string BatchSummary(const BatchResult& result) {
     return summary;
 }
 
-Message BatchSummaryMessage(const BatchResult& result) {
-    return Message{std::nullopt, BatchSummary(result),
-                   result.skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,
+Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,
+                        const LanguageTexts& texts) {
+    if (!result) {
+        return TextMessage(texts, TextKey::ErrorFile, MessageIcon::Information);
+    }
+    return Message{std::nullopt, BatchSummary(*result),
+                   result->skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,
                    MessageModality::TaskModal, kApplicationTitle};
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/chant_catalogue.h"
 #include "core/install_many.h"
+#include "core/language_texts.h"
 #include "core/message.h"
 
 namespace stadivox {
@@ -30,7 +32,9 @@ std::string RemoveQuestion(const ChantRef& chant);
 
 // "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
 std::string BatchSummary(const BatchResult& result);
-// The box that ends a batch: the summary, a warning when something was skipped.
-Message BatchSummaryMessage(const BatchResult& result);
+// The box that ends a batch: the summary, a warning when something was skipped; when the batch
+// could not run at all, the language's ErrorFile text.
+Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,
+                        const LanguageTexts& texts);
 
 }  // namespace stadivox

@@ -212,12 +212,7 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     setEnabled(false);
     const auto result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), this);
     setEnabled(true);
-    if (!result) {
-        environment_.messages->Show(
-            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
-        return;
-    }
-    environment_.messages->Show(BatchSummaryMessage(*result));
+    environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
 void MainWindow::ShowChants() {

@@ -281,12 +281,7 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     std::expected<BatchResult, std::string> result;
     RunAction(
         [&] { result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), window_); });
-    if (!result) {
-        environment_.messages->Show(
-            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
-        return;
-    }
-    environment_.messages->Show(BatchSummaryMessage(*result));
+    environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
 void MainWindow::ShowChants() {

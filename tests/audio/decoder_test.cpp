@@ -8,6 +8,7 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "decode_all.h"
 #include "temp_folder.h"
 #include "wav_file.h"
 
@@ -15,22 +16,7 @@ namespace stadivox::audio {
 namespace {
 
 using test::CorpusFile;
-
-// Reads a decoder to its end in whole-frame blocks of about 10000 bytes, as the WAV writing does.
-std::string DecodeAll(Decoder& decoder) {
-    std::string data;
-    std::vector<char> block(10000);
-    const auto frame = static_cast<std::size_t>(decoder.format().BytesPerFrame());
-    for (;;) {
-        const std::int64_t count = decoder.Read(block.data(), block.size() - block.size() % frame);
-        EXPECT_NE(count, Decoder::kReadError);
-        if (count <= 0) {
-            break;
-        }
-        data.append(block.data(), static_cast<std::size_t>(count));
-    }
-    return data;
-}
+using test::DecodeAll;
 
 struct FormatCase {
     const char* name;

@@ -11,6 +11,7 @@
 #include "audio/mpeg_stream.h"
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "decode_all.h"
 #include "temp_folder.h"
 #include "wav_file.h"
 
@@ -18,21 +19,7 @@ namespace stadivox::audio {
 namespace {
 
 using test::CorpusFile;
-
-// Reads a decoder to its end in blocks of 10000 bytes, as the WAV writing does.
-std::string DecodeAll(Decoder& decoder) {
-    std::string data;
-    std::vector<char> block(10000);
-    const auto frame = static_cast<std::size_t>(decoder.format().BytesPerFrame());
-    for (;;) {
-        const std::int64_t count = decoder.Read(block.data(), block.size() - block.size() % frame);
-        EXPECT_NE(count, Decoder::kReadError);
-        if (count <= 0) {
-            return data;
-        }
-        data.append(block.data(), static_cast<std::size_t>(count));
-    }
-}
+using test::DecodeAll;
 
 std::string Sequentially(const std::string& file) {
     const auto decoder = OpenDecoder(file);
