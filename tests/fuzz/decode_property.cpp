@@ -1,9 +1,11 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/decode_to_wav.h"
 #include "audio/decoder.h"
+#include "audio/parallel_mpeg_decoder.h"
 #include "core/file_system.h"
 #include "core/wav_facts.h"
 #include "properties.h"
@@ -27,6 +29,40 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
     std::uint64_t size_ = 0;
 };
+
+// The whole decoding's hash; none when it fails part-way.
+std::optional<StreamHash> HashOf(audio::Decoder& decoder) {
+    StreamHash hash;
+    std::vector<char> block(4608 * 2);
+    for (;;) {
+        const std::int64_t count = decoder.Read(block.data(), block.size());
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return hash;
+        }
+        hash.Add(std::string_view(block.data(), static_cast<std::size_t>(count)));
+    }
+}
+
+// An MPEG stream cut into pieces of 8 frames (far more cuts than an install makes) gives the
+// bytes of one decoder, or is left to one decoder.
+std::string PiecesProperty(const std::string& source) {
+    using namespace audio;
+    auto one = OpenMpegDecoder(source);
+    auto forPieces = OpenMpegDecoder(source);
+    if (!one || !forPieces) {
+        return {};
+    }
+    const auto pieces = DecodeOnAllCores(source, std::move(forPieces), PieceCuts{8, {}});
+    const auto expected = HashOf(*one);
+    const auto actual = HashOf(*pieces);
+    if (expected && !(actual && *actual == *expected)) {
+        return "decoded in pieces, the stream differs from one decoder's";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -94,7 +130,7 @@ std::string DecodeProperty(const fs::path& scratch, std::string_view input) {
     if (stream.size() % static_cast<std::uint64_t>(format.BytesPerFrame()) != 0) {
         return "the decoded audio ends within a frame";
     }
-    return {};
+    return PiecesProperty(source);
 }
 
 }  // namespace stadivox::fuzz
