@@ -64,24 +64,25 @@ public:
 
     // Decodes the first audio, so that a file is accepted only when it really holds some.
     bool Start() {
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_getformat(handle_.get(), &rate, &channels, &encoding) != MPG123_OK ||
-            encoding != MPG123_ENC_SIGNED_16) {
+        if (!ReadFormat(format_)) {
             return false;
         }
-        format_ = {static_cast<int>(rate), channels, false};
         pending_.resize(kFirstReadSize);
         for (;;) {
             std::size_t done = 0;
             const int result = mpg123_read(handle_.get(), pending_.data(), pending_.size(), &done);
             if (done > 0) {
                 pending_.resize(done);
-                finished_ = result == MPG123_DONE;
+                finished_ =
+                    result == MPG123_DONE || (result == MPG123_NEW_FORMAT && !KeepsFormat());
                 return true;
             }
-            if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            // Before any audio came out, the first frame that decodes sets the format.
+            if (result == MPG123_NEW_FORMAT) {
+                if (!ReadFormat(format_)) {
+                    return false;
+                }
+            } else if (result != MPG123_OK) {
                 return false;
             }
         }
@@ -102,7 +103,12 @@ public:
             filled += done;
             if (result == MPG123_DONE) {
                 finished_ = true;
-            } else if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            } else if (result == MPG123_NEW_FORMAT) {
+                // A stream that changes its rate or channels part-way (damaged, or files joined)
+                // ends there: what follows would be taken for frames of the first format, and
+                // a WAV file has one format.
+                finished_ = !KeepsFormat();
+            } else if (result != MPG123_OK) {
                 finished_ = true;
                 failed_ = true;
             }
@@ -119,6 +125,24 @@ public:
 
 private:
     static constexpr std::size_t kFirstReadSize = 4608;
+
+    bool ReadFormat(DecodedFormat& format) {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle_.get(), &rate, &channels, &encoding) != MPG123_OK ||
+            encoding != MPG123_ENC_SIGNED_16) {
+            return false;
+        }
+        format = {static_cast<int>(rate), channels, false};
+        return true;
+    }
+
+    // Whether the format libmpg123 now gives is the one the audio so far came in.
+    bool KeepsFormat() {
+        DecodedFormat now;
+        return ReadFormat(now) && now.rate == format_.rate && now.channels == format_.channels;
+    }
 
     Mpg123Handle handle_;
     std::vector<unsigned char> pending_;
