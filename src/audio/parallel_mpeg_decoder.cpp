@@ -375,12 +375,11 @@ private:
     }
 
     std::int64_t ReadSequentially(char* buffer, std::size_t size) {
-        // Passes over what the pieces already gave.
-        std::vector<char> skip(1 << 16);
+        // Passes over what the pieces already gave, through the caller's own buffer.
         while (skipped_ < given_) {
             const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(given_ - skipped_, std::ssize(skip)));
-            const std::int64_t count = sequential_->Read(skip.data(), want);
+                std::min(given_ - skipped_, static_cast<std::int64_t>(size)));
+            const std::int64_t count = sequential_->Read(buffer, want);
             if (count <= 0) {
                 return count == 0 ? kReadError : count;
             }
