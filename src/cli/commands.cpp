@@ -14,10 +14,11 @@
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
+#include "core/game_choice.h"
 #include "core/game_folder_lookup.h"
+#include "core/game_locations.h"
 #include "core/install_many.h"
 #include "core/program_location.h"
-#include "core/start_up.h"
 
 namespace stadivox::cli {
 namespace {
@@ -34,13 +35,29 @@ struct Options {
     bool dropMissing = false;
 };
 
-// The game folder the user named, or the one the program would find: its settings,
-// then the registry (on Linux the Wine prefix's).
+// The game folder the user named, or the one ResolveGame chose.
 GameFolder ChosenGame(const Options& options) {
+    return GameFolder(options.game);
+}
+
+// Without --game: the settings' game folder, then the game's registry keys (on Linux the Wine
+// prefix's), then the one game found where players keep it. Several found: the user names one,
+// and the exit status is the one for wrong usage.
+std::optional<int> ResolveGame(Options& options, std::ostream& err) {
     if (!options.game.empty()) {
-        return GameFolder(options.game);
+        return std::nullopt;
     }
-    return GameFolder(ReadStartUpState(SettingsFolder(), SystemGameRegistry()).gameFolder);
+    auto chosen = ChooseGame(SettingsFolder(), MachineGameRegistry(), FindInstalledGames);
+    if (!chosen && chosen.error().size() > 1) {
+        err << "Several games found; name one with --game:\n";
+        for (const FoundGame& found : chosen.error()) {
+            err << "  --game \"" << found.folder << "\"  (" << SourceName(found.source) << ", "
+                << EditionName(found.edition) << ")\n";
+        }
+        return kUsage;
+    }
+    options.game = chosen ? std::move(*chosen) : MachineGameRegistry().Fallback();
+    return std::nullopt;
 }
 
 std::optional<ChantKind> ChosenKind(const Options& options) {
@@ -268,6 +285,29 @@ int Repair(const Options& options, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+int Games(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::vector<FoundGame> games = FindInstalledGames();
+    if (options.json) {
+        Json list = Json::array();
+        for (const FoundGame& found : games) {
+            list.push_back({{"folder", found.folder},
+                            {"source", SourceName(found.source)},
+                            {"edition", EditionName(found.edition)}});
+        }
+        out << Dump({{"games", std::move(list)}}) << "\n";
+    } else {
+        for (const FoundGame& found : games) {
+            out << std::left << std::setw(6) << EditionName(found.edition) << std::setw(13)
+                << SourceName(found.source) << found.folder << "\n";
+        }
+    }
+    if (games.empty()) {
+        err << "No game found.\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
 int SelfTest(const std::vector<std::string>& files, std::ostream& out) {
     bool allSame = true;
     for (const std::string& file : files) {
@@ -329,6 +369,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");
 
+    CLI::App* games = app.add_subcommand(
+        "games", "list every copy of the game found, where it was found and its edition");
+    games->add_flag("--json", options.json, "one JSON document");
+
     std::vector<std::string> selfTestFiles;
     CLI::App* selfTest = app.add_subcommand(
         "self-test", "check that MP3 files decode on all cores to the bytes of one decoder");
@@ -344,6 +388,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return kUsage;
     }
 
+    if (games->parsed()) {
+        return Games(options, out, err);
+    }
+    if (selfTest->parsed()) {
+        return SelfTest(selfTestFiles, out);
+    }
+    if (const auto status = ResolveGame(options, err)) {
+        return *status;
+    }
     if (list->parsed()) {
         return List(options, out, err, false);
     }
@@ -358,9 +411,6 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (remove->parsed()) {
         return Remove(options, out, err);
-    }
-    if (selfTest->parsed()) {
-        return SelfTest(selfTestFiles, out);
     }
     return Repair(options, out, err);
 }

@@ -26,10 +26,16 @@ public:
     virtual std::string Fallback() const = 0;
 };
 
-// The first key that opens decides: its "Path", or an empty text when it has none.
+// The first key that opens decides: its "Path", or an empty text when it has none; none when
+// neither key opens.
+std::optional<std::string> FolderOfGameKeys(const GameRegistry& registry);
+
+// The folder of the game's keys, else the registry's fallback.
 std::string FindGameFolder(const GameRegistry& registry);
 
 // The platform's registry: HKEY_LOCAL_MACHINE on Windows, the Wine prefix's system.reg elsewhere.
+// Where neither key opens, its fallback is the first game found where players keep it
+// (FindInstalledGames in game_locations.h), and only without one the platform's own fallback.
 const GameRegistry& SystemGameRegistry();
 
 }  // namespace stadivox

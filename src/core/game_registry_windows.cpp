@@ -7,6 +7,7 @@
 
 #include "core/file_system.h"
 #include "core/game_folder_lookup.h"
+#include "core/game_locations.h"
 
 namespace stadivox {
 namespace {
@@ -47,7 +48,7 @@ public:
 
 }  // namespace
 
-const GameRegistry& SystemGameRegistry() {
+const GameRegistry& MachineGameRegistry() {
     static const WindowsGameRegistry registry;
     return registry;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_folder.h"
+#include "core/game_locations.h"
 #include "core/text_encoding.h"
 
 namespace stadivox {
@@ -215,7 +216,7 @@ std::string WinePrefixRegistry::ToUnixPath(std::string_view windowsPath) const {
     return unix;
 }
 
-const GameRegistry& SystemGameRegistry() {
+const GameRegistry& MachineGameRegistry() {
     static const WinePrefixRegistry registry(WinePrefixRegistry::DefaultPrefix());
     return registry;
 }

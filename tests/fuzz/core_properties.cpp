@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "core/wav_facts.h"
+#include "game_finding_properties.h"
 #include "properties.h"
 
 #ifndef _WIN32
@@ -801,6 +802,10 @@ constexpr Property kProperties[] = {
 #endif
     {"catalogue", CatalogueProperty},        {"install-many", InstallManyProperty},
     {"wav-facts", WavFactsProperty},
+    {"vdf", VdfProperty},
+#ifndef _WIN32
+    {"lutris", LutrisProperty},              {"heroic", HeroicProperty},
+#endif
 };
 
 }  // namespace

@@ -20,8 +20,9 @@ struct Property {
 };
 
 // The parsers of the core library: settings, language files, the match-sounds list and its
-// registration, the Wine registry (not on Windows), the catalogue, the install-many list file and
-// WAV headers.
+// registration, the Wine registry (not on Windows), the catalogue, the install-many list file,
+// WAV headers, and the files that tell where the game is (Steam's; Lutris' and Heroic's not on
+// Windows).
 std::span<const Property> CoreProperties();
 
 // Decoding a file twice, by reading the decoder and by DecodeToWav, gives the same bytes.

@@ -1,0 +1,24 @@
+#include "core/game_choice.h"
+
+#include "core/start_up.h"
+
+namespace stadivox {
+
+std::expected<std::string, std::vector<FoundGame>> ChooseGame(
+    const fs::path& settingsFolder, const GameRegistry& keys,
+    const std::function<std::vector<FoundGame>()>& findGames) {
+    if (const auto settings = LoadSettings(SettingsFile(settingsFolder));
+        settings && !settings->fmPath.empty()) {
+        return settings->fmPath;
+    }
+    if (auto folder = FolderOfGameKeys(keys)) {
+        return std::move(*folder);
+    }
+    std::vector<FoundGame> games = findGames();
+    if (games.size() == 1) {
+        return games.front().folder;
+    }
+    return std::unexpected(std::move(games));
+}
+
+}  // namespace stadivox
