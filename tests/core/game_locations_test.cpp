@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include "core/game_places.h"
+#include "scoped_environment.h"
 #endif
 
 namespace stadivox {
@@ -320,35 +321,10 @@ TEST(GamePlaces, EveryPlaceAtOnce) {
               }));
 }
 
-// Sets environment variables for one test and puts them back.
-class Environment {
-public:
-    void Set(const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-        Put(name, value);
-    }
-    ~Environment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            Put(it->first, it->second);
-        }
-    }
-
-private:
-    static void Put(const char* name, const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-
 TEST(GamePlaces, XdgFoldersAreHonoured) {
     test::TempFolder folder;
     const test::FakeHome home(folder.path());
-    Environment environment;
+    test::ScopedEnvironment environment;
     environment.Set("HOME", Utf8FromPath(home.root()));
     environment.Set("XDG_CONFIG_HOME", Utf8FromPath(home / "config"));
     environment.Set("XDG_DATA_HOME", Utf8FromPath(home / "data"));
@@ -374,7 +350,7 @@ TEST(GamePlaces, XdgFoldersAreHonoured) {
 TEST(GamePlaces, StartUpFallsBackToTheFirstGameFound) {
     test::TempFolder folder;
     const test::FakeHome home(folder.path());
-    Environment environment;
+    test::ScopedEnvironment environment;
     environment.Set("HOME", Utf8FromPath(home.root()));
     environment.Set("XDG_CONFIG_HOME", std::nullopt);
     environment.Set("XDG_DATA_HOME", std::nullopt);
