@@ -11,6 +11,7 @@
 #include "audio/decode_to_wav.h"
 #include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
+#include "cli/history_commands.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
@@ -118,14 +119,32 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
         return kFailure;
     }
     if (options.json) {
-        Json chants = Json::array();
+        // One chant at a time: a game of tens of thousands of chants never stands in memory as
+        // one JSON tree. The output is what dumping the whole document at once gives.
+        const auto indented = [](const Json& json) {
+            std::string text = Dump(json);
+            std::string shifted;
+            shifted.reserve(text.size() + text.size() / 8);
+            for (const char c : text) {
+                shifted += c;
+                if (c == '\n') {
+                    shifted += "    ";
+                }
+            }
+            return shifted;
+        };
+        out << "{\n  \"game\": " << Dump(game.text())
+            << ",\n  \"clean\": " << (catalogue->Clean() ? "true" : "false")
+            << ",\n  \"chants\": [";
+        bool first = true;
         for (const CatalogueChant& entry : catalogue->chants) {
             if (!findingsOnly || !entry.findings.empty()) {
-                chants.push_back(ToJson(entry));
+                out << (first ? "\n    " : ",\n    ") << indented(ToJson(entry));
+                first = false;
             }
         }
-        out << Dump({{"game", game.text()}, {"clean", catalogue->Clean()}, {"chants", chants}})
-            << "\n";
+        out << (first ? "]" : "\n  ]") << ",\n  \"leftovers\": " << indented(catalogue->leftovers)
+            << "\n}\n";
     } else {
         for (const CatalogueChant& entry : catalogue->chants) {
             if (findingsOnly) {
@@ -151,6 +170,10 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
             }
             out << "\n";
         }
+        for (const std::string& name : catalogue->leftovers) {
+            out << (findingsOnly ? "" : "        ") << name
+                << ": leftover (a temporary file of an interrupted run; repair removes it)\n";
+        }
     }
     return findingsOnly && !catalogue->Clean() ? kFailure : kSuccess;
 }
@@ -164,6 +187,23 @@ ChantDecoder TerminalDecoder(TerminalProgress& progress) {
     };
 }
 
+// A game folder a command may change: it must hold the game's match-sounds list. Without one
+// nothing is made in it (no sounds folder either): it is no game, or not the one meant.
+std::optional<GameFolder> GameToChange(const Options& options, std::ostream& err) {
+    const GameFolder chosen = ChosenGame(options);
+    if (!chosen.HasMatchSoundsList()) {
+        err << "No game found at " << chosen.text() << " (it has no " << kMatchSoundsList
+            << "); nothing was changed. Name the game's folder with --game.\n";
+        return std::nullopt;
+    }
+    const auto game = PrepareSoundsFolder(chosen.text());
+    if (!game) {
+        err << "The sounds folder cannot be made in " << chosen.text() << "\n";
+        return std::nullopt;
+    }
+    return *game;
+}
+
 bool CheckId(const std::string& id, std::ostream& err) {
     if (id.empty() || !IsAcceptableIdText(id)) {
         err << "The ID must be a number of 1 to " << kMaxIdLength << " digits: " << id << "\n";
@@ -174,14 +214,10 @@ bool CheckId(const std::string& id, std::ostream& err) {
 
 int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!CheckId(options.id, err)) {
-        return kFailure;
+        return kUsage;
     }
-    const auto game = PrepareSoundsFolder(ChosenGame(options).text());
+    const auto game = GameToChange(options, err);
     if (!game) {
-        err << (game.error() == SoundsFolderError::NoGameFolder
-                    ? "The game folder does not exist: " + ChosenGame(options).text()
-                    : "The sounds folder cannot be made in " + ChosenGame(options).text())
-            << "\n";
         return kFailure;
     }
     InstallResult result;
@@ -218,13 +254,13 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     }
     out << "installed " << Describe(ChantRef{*ChosenKind(options), options.id}) << ": "
         << result->file << (result->lineAdded ? "" : " (already listed)") << "\n";
+    ReportDropped(result->historyDropped, out);
     return kSuccess;
 }
 
 int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
-    const auto game = PrepareSoundsFolder(ChosenGame(options).text());
+    const auto game = GameToChange(options, err);
     if (!game) {
-        err << "The game folder does not exist: " << ChosenGame(options).text() << "\n";
         return kFailure;
     }
     const fs::path source = PathFromUtf8(options.source);
@@ -257,12 +293,13 @@ int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
     }
     out << result->installed.size() << " installed, " << result->replaced.size() << " replaced, "
         << result->skipped.size() << " skipped\n";
+    ReportDropped(result->historyDropped, out);
     return result->skipped.empty() ? kSuccess : kFailure;
 }
 
 int Remove(const Options& options, std::ostream& out, std::ostream& err) {
     if (!CheckId(options.id, err)) {
-        return kFailure;
+        return kUsage;
     }
     const ChantRef chant{*ChosenKind(options), options.id};
     const auto change = RemoveChant(ChosenGame(options), chant);
@@ -272,6 +309,7 @@ int Remove(const Options& options, std::ostream& out, std::ostream& err) {
     }
     out << "removed " << Describe(chant) << ": " << change->filesRemoved << " file(s), "
         << change->linesRemoved << " line(s)\n";
+    ReportDropped(change->historyDropped, out);
     return kSuccess;
 }
 
@@ -282,7 +320,21 @@ int Repair(const Options& options, std::ostream& out, std::ostream& err) {
         return kFailure;
     }
     out << change->linesAdded << " line(s) added, " << change->linesRemoved << " line(s) removed\n";
-    return kSuccess;
+    for (const CatalogueChant& entry : change->notRegistered) {
+        out << "not registered: " << Describe(entry.chant) << ":";
+        for (const Finding finding : entry.findings) {
+            if (finding != Finding::FileWithoutLine) {
+                out << " " << FindingName(finding);
+            }
+        }
+        out << "\n";
+    }
+    if (change->leftoversRemoved > 0) {
+        out << change->leftoversRemoved << " leftover temporary file(s) removed\n";
+    }
+    ReportDropped(change->historyDropped, out);
+    // A chant left without its line is a finding, as `check` reports it.
+    return change->notRegistered.empty() ? kSuccess : kFailure;
 }
 
 int Games(const Options& options, std::ostream& out, std::ostream& err) {
@@ -369,6 +421,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");
 
+    CLI::App* history = app.add_subcommand("history", "list the changes that can be undone");
+    history->add_flag("--json", options.json, "one JSON document");
+    CLI::App* undo = app.add_subcommand("undo", "take back the latest change");
+
     CLI::App* games = app.add_subcommand(
         "games", "list every copy of the game found, where it was found and its edition");
     games->add_flag("--json", options.json, "one JSON document");
@@ -411,6 +467,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (remove->parsed()) {
         return Remove(options, out, err);
+    }
+    if (history->parsed()) {
+        return cli::History(ChosenGame(options), options.json, out, err);
+    }
+    if (undo->parsed()) {
+        return cli::Undo(ChosenGame(options), out, err);
     }
     return Repair(options, out, err);
 }

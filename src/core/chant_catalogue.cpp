@@ -1,9 +1,14 @@
 #include "core/chant_catalogue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <set>
 
+#include "core/change_record.h"
 #include "core/file_system.h"
+#include "core/game_lock.h"
+#include "core/match_sounds_list.h"
 #include "core/text_encoding.h"
 
 namespace stadivox {
@@ -38,9 +43,30 @@ CatalogueChant& Entry(ChantMap& chants, const ChantRef& chant) {
     return entry;
 }
 
+// Which chant files' WAV headers a reading needs.
+enum class Headers {
+    All,              // list, check
+    WithoutLineOnly,  // repair: only files it may register
+    None,             // remove
+};
+
+// A temporary file counts as left over once nobody has written to it for this long: a running
+// install writes its file continuously and renames it within seconds of the last write.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
+
+bool IsLeftover(const fs::directory_entry& entry, const std::string& name) {
+    if (!IsTemporaryFileName(name)) {
+        return false;
+    }
+    std::error_code error;
+    const auto written = entry.last_write_time(error);
+    return !error && fs::file_time_type::clock::now() - written > kLeftoverAge;
+}
+
 // A sounds folder that cannot be listed in full is an error: every chant would seem to have no
 // file, and dropping "missing" lines would empty the list.
-std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path& sounds) {
+std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path& sounds,
+                                           Headers headers) {
     ChantMap chants;
     std::size_t number = 0;
     for (const ListLine& line : SplitListLines(list)) {
@@ -49,6 +75,7 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path
             Entry(chants, *chant).lines.push_back(number);
         }
     }
+    Catalogue catalogue;
     std::error_code error;
     fs::directory_iterator it(sounds, error);
     if (error == std::errc::no_such_file_or_directory) {
@@ -61,15 +88,22 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path
         }
         const std::string name = Utf8FromPath(it->path().filename());
         if (const auto chant = ChantOfFileName(name)) {
-            ChantFile file{name, it->file_size(statusError), ReadWavFacts(it->path())};
-            Entry(chants, *chant).files.push_back(std::move(file));
+            CatalogueChant& entry = Entry(chants, *chant);
+            const bool readHeader = headers == Headers::All ||
+                                    (headers == Headers::WithoutLineOnly && entry.lines.empty());
+            ChantFile file{name, it->file_size(statusError),
+                           readHeader ? ReadWavFacts(it->path()) : std::nullopt};
+            entry.files.push_back(std::move(file));
+        } else if (IsLeftover(*it, name)) {
+            catalogue.leftovers.push_back(name);
         }
     }
     if (error) {
         return std::unexpected(FileSystemError(error, "read the folder", sounds).what());
     }
+    std::sort(catalogue.leftovers.begin(), catalogue.leftovers.end());
 
-    Catalogue catalogue;
+    catalogue.chants.reserve(chants.size());
     for (auto& [chant, entry] : chants) {
         std::sort(entry.files.begin(), entry.files.end(),
                   [](const ChantFile& a, const ChantFile& b) { return a.name < b.name; });
@@ -87,7 +121,10 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path
                         [&](const ChantFile& file) { return file.name != expected; })) {
             entry.findings.push_back(Finding::NameCase);
         }
-        if (std::any_of(entry.files.begin(), entry.files.end(), [](const ChantFile& file) {
+        const bool headersRead =
+            headers == Headers::All || (headers == Headers::WithoutLineOnly && entry.lines.empty());
+        if (headersRead &&
+            std::any_of(entry.files.begin(), entry.files.end(), [](const ChantFile& file) {
                 return !file.wav || !file.wav->GameCanPlay();
             })) {
             entry.findings.push_back(Finding::NotPlayable);
@@ -99,6 +136,10 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path
                   return ChantOrderLess(a.chant, b.chant);
               });
     return catalogue;
+}
+
+std::string Describe(const ChantRef& chant) {
+    return std::string(KindName(chant.kind)) + " " + chant.id;
 }
 
 // The list without the lines of the chants that `drop` picks, every other byte as it was.
@@ -137,7 +178,8 @@ std::string_view FindingName(Finding finding) {
 }
 
 bool Catalogue::Clean() const {
-    return std::all_of(chants.begin(), chants.end(),
+    return leftovers.empty() &&
+           std::all_of(chants.begin(), chants.end(),
                        [](const CatalogueChant& chant) { return chant.findings.empty(); });
 }
 
@@ -145,11 +187,16 @@ std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& ga
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
     }
+    std::string bytes;
     try {
-        return ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
+        bytes = ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
     } catch (const FileSystemError& error) {
         return std::unexpected(std::string(error.what()));
     }
+    if (auto refusal = ListRefusal(game, bytes)) {
+        return std::unexpected(std::move(*refusal));
+    }
+    return bytes;
 }
 
 std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
@@ -157,36 +204,43 @@ std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
     if (!list) {
         return std::unexpected(list.error());
     }
-    return Join(*list, PathFromUtf8(game.SoundsFolder()));
+    return Join(*list, PathFromUtf8(game.SoundsFolder()), Headers::All);
 }
 
 std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
                                                         std::string_view before,
                                                         std::string_view after) {
-    const fs::path list = PathFromUtf8(game.MatchSoundsList());
-    try {
-        // A line that the game's tools or another Stadivox added meanwhile must not be lost.
-        if (ReadFileBytes(list) != before) {
-            return std::unexpected(
-                "The match-sounds list changed meanwhile; nothing was changed: " +
-                Utf8FromPath(list));
-        }
-        fs::path backup = list;
-        backup += PathFromUtf8(kListBackupSuffix);
-        WriteFileAtomically(backup, before);
-        WriteFileAtomically(list, after);
-    } catch (const FileSystemError& error) {
-        return std::unexpected(std::string(error.what()));
+    const auto lock = LockGame(game);
+    if (!lock) {
+        return std::unexpected(lock.error());
     }
-    return {};
-}
-
-std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant) {
-    const auto list = ReadMatchSoundsList(game);
+    const auto list = ReadListToChange(*lock, game);
     if (!list) {
         return std::unexpected(list.error());
     }
-    const auto joined = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    // A line that the game's tools added meanwhile must not be lost.
+    if (*list != before) {
+        return std::unexpected("The match-sounds list changed meanwhile; nothing was changed: " +
+                               game.MatchSoundsList());
+    }
+    auto prepared = PreparedList::Prepare(*lock, game, after);
+    if (!prepared) {
+        return std::unexpected(prepared.error());
+    }
+    return prepared->Commit(before);
+}
+
+std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant) {
+    const auto lock = LockGame(game);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    const auto list = ReadListToChange(*lock, game);
+    if (!list) {
+        return std::unexpected(list.error());
+    }
+    const fs::path sounds = PathFromUtf8(game.SoundsFolder());
+    const auto joined = Join(*list, sounds, Headers::None);
     if (!joined) {
         return std::unexpected(joined.error());
     }
@@ -199,65 +253,150 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
                                chant.id + ".");
     }
     ChantChange change;
-    // Files first: should one refuse to go, the list still names the chant.
+    std::string kept = *list;
+    std::optional<PreparedList> prepared;
+    if (!found->lines.empty()) {
+        kept = WithoutLines(
+            *list, [&](const ChantRef& line) { return line == chant; }, change.linesRemoved);
+        auto written = PreparedList::Prepare(*lock, game, kept);
+        if (!written) {
+            return std::unexpected(written.error());
+        }
+        prepared = std::move(*written);
+    }
+    auto recorder =
+        ChangeRecorder::Begin(*lock, game, ChangeKind::Remove, "removal of " + Describe(chant));
+    if (!recorder) {
+        return std::unexpected(recorder.error());
+    }
+    for (const ChantFile& file : found->files) {
+        if (auto keptFile = recorder->KeepFile(sounds / PathFromUtf8(file.name)); !keptFile) {
+            static_cast<void>(recorder->RollBack());
+            return std::unexpected(keptFile.error());
+        }
+    }
+    if (prepared) {
+        if (auto keptList = recorder->KeepList(); !keptList) {
+            static_cast<void>(recorder->RollBack());
+            return std::unexpected(keptList.error());
+        }
+    }
+    if (auto opened = recorder->Open(); !opened) {
+        static_cast<void>(recorder->RollBack());
+        return std::unexpected(opened.error());
+    }
+    const auto undo = [&](const std::string& why) -> std::expected<ChantChange, std::string> {
+        if (auto rolledBack = recorder->RollBack(); !rolledBack) {
+            return std::unexpected(
+                why +
+                "; putting the chant back failed too (undo finishes it): " + rolledBack.error());
+        }
+        return std::unexpected(why + "; nothing was changed");
+    };
     for (const ChantFile& file : found->files) {
         std::error_code error;
-        const fs::path path = PathFromUtf8(game.SoundsFolder()) / PathFromUtf8(file.name);
+        const fs::path path = sounds / PathFromUtf8(file.name);
         const bool removed = fs::remove(path, error);
         if (error) {
-            return std::unexpected(FileSystemError(error, "remove", path).what());
+            return undo(FileSystemError(error, "remove", path).what());
         }
         change.filesRemoved += removed ? 1 : 0;
     }
-    if (!found->lines.empty()) {
-        const std::string kept = WithoutLines(
-            *list, [&](const ChantRef& line) { return line == chant; }, change.linesRemoved);
-        if (auto replaced = ReplaceMatchSoundsList(game, *list, kept); !replaced) {
-            return std::unexpected(replaced.error());
+    try {
+        SyncFolder(sounds);
+    } catch (const FileSystemError& error) {
+        return undo(error.what());
+    }
+    if (prepared) {
+        if (auto committed = prepared->Commit(*list); !committed) {
+            return undo(committed.error());
         }
     }
+    auto finished = recorder->Finish(kept);
+    change.historyDropped = finished.value_or(std::vector<std::string>{});
     return change;
 }
 
 std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing) {
-    const auto list = ReadMatchSoundsList(game);
+    const auto lock = LockGame(game);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    const auto list = ReadListToChange(*lock, game);
     if (!list) {
         return std::unexpected(list.error());
     }
-    const auto joined = Join(*list, PathFromUtf8(game.SoundsFolder()));
+    const fs::path sounds = PathFromUtf8(game.SoundsFolder());
+    if (dropMissing && !IsExistingFolder(sounds)) {
+        // Without the folder every line would count as missing; more likely it is elsewhere.
+        return std::unexpected("The game has no sounds folder, so no line is dropped: " +
+                               game.SoundsFolder());
+    }
+    const auto joined = Join(*list, sounds, Headers::WithoutLineOnly);
     if (!joined) {
         return std::unexpected(joined.error());
     }
     const Catalogue& catalogue = *joined;
     ChantChange change;
     std::string repaired = *list;
-    if (dropMissing && !IsExistingFolder(PathFromUtf8(game.SoundsFolder()))) {
-        // Without the folder every line would count as missing; more likely it is elsewhere.
-        return std::unexpected("The game has no sounds folder, so no line is dropped: " +
-                               game.SoundsFolder());
-    }
     if (dropMissing) {
+        std::set<ChantRef> missing;
+        for (const CatalogueChant& entry : catalogue.chants) {
+            if (entry.files.empty()) {
+                missing.insert(entry.chant);
+            }
+        }
         repaired = WithoutLines(
-            repaired,
-            [&](const ChantRef& line) {
-                return std::any_of(catalogue.chants.begin(), catalogue.chants.end(),
-                                   [&](const CatalogueChant& entry) {
-                                       return entry.chant == line && entry.files.empty();
-                                   });
-            },
+            repaired, [&](const ChantRef& line) { return missing.contains(line); },
             change.linesRemoved);
     }
     for (const CatalogueChant& entry : catalogue.chants) {
-        if (entry.lines.empty()) {
-            AppendChantLine(repaired, ChantLine(entry.chant.kind, entry.chant.id));
-            ++change.linesAdded;
+        if (!entry.lines.empty()) {
+            continue;
+        }
+        // Only a chant that lacks nothing but its line: the game would not play the others.
+        if (entry.findings != std::vector<Finding>{Finding::FileWithoutLine}) {
+            change.notRegistered.push_back(entry);
+            continue;
+        }
+        AppendChantLine(repaired, ChantLine(entry.chant.kind, entry.chant.id));
+        ++change.linesAdded;
+    }
+    // Files of interrupted runs are no chants: they go without a record.
+    for (const std::string& name : catalogue.leftovers) {
+        std::error_code error;
+        if (fs::remove(sounds / PathFromUtf8(name), error)) {
+            ++change.leftoversRemoved;
         }
     }
-    if (repaired != *list) {
-        if (auto replaced = ReplaceMatchSoundsList(game, *list, repaired); !replaced) {
-            return std::unexpected(replaced.error());
-        }
+    if (repaired == *list) {
+        return change;
     }
+    auto prepared = PreparedList::Prepare(*lock, game, repaired);
+    if (!prepared) {
+        return std::unexpected(prepared.error());
+    }
+    auto recorder =
+        ChangeRecorder::Begin(*lock, game, ChangeKind::Repair,
+                              "repair (" + std::to_string(change.linesAdded) + " line(s) added, " +
+                                  std::to_string(change.linesRemoved) + " removed)");
+    if (!recorder) {
+        return std::unexpected(recorder.error());
+    }
+    if (auto kept = recorder->KeepList(); !kept) {
+        static_cast<void>(recorder->RollBack());
+        return std::unexpected(kept.error());
+    }
+    if (auto opened = recorder->Open(); !opened) {
+        static_cast<void>(recorder->RollBack());
+        return std::unexpected(opened.error());
+    }
+    if (auto committed = prepared->Commit(*list); !committed) {
+        static_cast<void>(recorder->RollBack());
+        return std::unexpected(committed.error() + "; nothing was changed");
+    }
+    auto finished = recorder->Finish(repaired);
+    change.historyDropped = finished.value_or(std::vector<std::string>{});
     return change;
 }
 

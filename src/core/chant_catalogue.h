@@ -41,6 +41,9 @@ struct CatalogueChant {
 
 struct Catalogue {
     std::vector<CatalogueChant> chants;  // players first, then teams, by ID
+    // Temporary files of Stadivox's own naming ("~1a2b3c.tmp") in the sounds folder that no
+    // running program is writing: what a killed run left.
+    std::vector<std::string> leftovers;
 
     bool Clean() const;
 };
@@ -55,27 +58,38 @@ struct ChantChange {
     std::size_t linesAdded = 0;
     std::size_t linesRemoved = 0;
     std::size_t filesRemoved = 0;
+    // Chants a repair left without a line because `check` finds more wrong with them than the
+    // missing line (a file the game cannot play, say), with their findings.
+    std::vector<CatalogueChant> notRegistered{};
+    std::size_t leftoversRemoved = 0;
+    // The oldest changes the history dropped to make room for this one.
+    std::vector<std::string> historyDropped{};
 };
 
-// Removes a chant: its files, then exactly its list lines; every other byte of the list stays.
-// Fails, changing nothing, when the game has no such chant.
+// Removes a chant: exactly its list lines (every other byte of the list stays) and its files.
+// The new list is written first, then the files go, then the new list takes the old one's
+// place; a failure on the way leaves files and list as they were. Fails, changing nothing,
+// when the game has no such chant. Kept in the game's history; holds the game's lock.
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant);
 
-// Registers every chant file that has no list line, by the install's rule; with `dropMissing`
-// also removes the lines whose file is missing (refused when there is no sounds folder).
+// Registers every chant file that has no list line, by the install's rule, when that is all
+// `check` finds wrong with it; with `dropMissing` also removes the lines whose file is missing
+// (refused when there is no sounds folder). Removes leftover temporary files. Kept in the
+// game's history; holds the game's lock.
 std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing);
 
 inline constexpr std::string_view kListBackupSuffix = ".bak";
 
 // Replaces the list, whose bytes were `before` when the change was made from them, with
 // `after` in one step, keeping `before` beside it as match_sounds.cfg.bak (one generation).
-// Refuses when the list no longer holds `before`: someone wrote to it meanwhile. Errors are the
-// system's messages.
+// Refuses when the list no longer holds `before`: someone wrote to it meanwhile. Holds the
+// game's lock; not kept in the history. Errors are the system's messages.
 std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
                                                         std::string_view before,
                                                         std::string_view after);
 
-// The list's bytes; an error when it is missing or cannot be read.
+// The list's bytes; an error when it is missing, cannot be read, or is no 8-bit text with CR LF
+// or LF line ends.
 std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game);
 
 }  // namespace stadivox

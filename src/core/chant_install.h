@@ -3,8 +3,10 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/chant.h"
+#include "core/file_system.h"
 #include "core/game_folder.h"
 
 namespace stadivox {
@@ -23,6 +25,8 @@ struct InstalledChant {
     // name, and nothing was installed.
     std::string file;
     bool lineAdded = false;
+    // The oldest changes the history dropped to make room for this one.
+    std::vector<std::string> historyDropped{};
 };
 
 enum class InstallError {
@@ -45,9 +49,28 @@ using InstallResult = std::expected<InstalledChant, InstallFailure>;
 using ChantDecoder = std::function<std::expected<void, std::string>(const std::string& source,
                                                                     const std::string& target)>;
 
+// A temporary file in the sounds folder that the install renames into place; removed unless it
+// was.
+class StagedFile {
+public:
+    explicit StagedFile(fs::path path) : path_(std::move(path)) {}
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+    const fs::path& path() const { return path_; }
+    // The file is in place under its real name: nothing to remove any more.
+    void Placed() { path_.clear(); }
+
+private:
+    fs::path path_;
+};
+
 // Puts the chant file into the game's sounds folder (a ".wav" source copied, an ".mp3" source
 // decoded) and registers its line in the match-sounds list. The sounds folder must exist. A
-// failure never leaves a broken chant file: a replaced chant stays as it was.
+// failure never leaves a broken chant file: a replaced chant stays as it was. Only a regular
+// file is read (never a pipe or a device). The file is written under a temporary name first;
+// putting it in place and adding the line happen under the game's lock and are kept in the
+// game's history.
 InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& decode);
 
 }  // namespace stadivox

@@ -11,15 +11,9 @@ namespace {
 constexpr std::size_t kCopyBlockSize = 1 << 16;
 constexpr int kTemporaryNameAttempts = 100;
 
-// The name is short, so that a temporary file fits wherever its target's path fits within the
-// platform's limit ("~1a2b3c.tmp" is no longer than "fm_pl_1.wav").
 File CreateTemporaryBeside(const fs::path& target, fs::path* temporary) {
-    // One generator per thread: batch installs write files from several threads at once.
-    thread_local std::mt19937_64 generator{std::random_device{}()};
     for (int attempt = 0;; ++attempt) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(generator() & 0xFFFFFF));
-        *temporary = target.parent_path() / PathFromUtf8(std::string("~") + suffix + ".tmp");
+        *temporary = TemporaryNameBeside(target);
         try {
             return File::Open(*temporary, FileAccess::CreateNewExclusive);
         } catch (const FileSystemError& error) {
@@ -30,7 +24,26 @@ File CreateTemporaryBeside(const fs::path& target, fs::path* temporary) {
     }
 }
 
+// An unnamed file where the system has them, else a named temporary one.
+File CreateWorkFileBeside(const fs::path& target, fs::path* temporary) {
+    temporary->clear();
+    if (auto unnamed = File::CreateUnnamed(target.parent_path())) {
+        return std::move(*unnamed);
+    }
+    return CreateTemporaryBeside(target, temporary);
+}
+
 }  // namespace
+
+// The name is short, so that a temporary file fits wherever its target's path fits within the
+// platform's limit ("~1a2b3c.tmp" is no longer than "fm_pl_1.wav").
+fs::path TemporaryNameBeside(const fs::path& target) {
+    // One generator per thread: batch installs write files from several threads at once.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(generator() & 0xFFFFFF));
+    return target.parent_path() / PathFromUtf8(std::string("~") + suffix + ".tmp");
+}
 
 fs::path PathFromUtf8(std::string_view utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -94,8 +107,51 @@ std::string ReadFileBytes(const fs::path& path) {
     return bytes;
 }
 
+bool IsTemporaryFileName(std::string_view name) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    return name.size() == 11 && name.starts_with('~') && name.ends_with(".tmp") &&
+           name.substr(1, 6).find_first_not_of(kHex) == std::string_view::npos;
+}
+
+std::optional<std::string> WhyNotRegularFile(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        return FileSystemError(error, "Cannot read", path).what();
+    }
+    if (fs::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    const char* what = fs::is_directory(status) ? "a folder"
+                       : fs::is_fifo(status)    ? "a pipe"
+                       : fs::is_character_file(status) || fs::is_block_file(status)
+                           ? "a device"
+                           : "no regular file";
+    return "Not read, for it is " + std::string(what) + ", not a file: " + Utf8FromPath(path);
+}
+
+void LinkOrCopy(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::create_hard_link(from, to, error);
+    if (!error) {
+        return;
+    }
+    if (error == std::errc::file_exists || error == std::errc::no_such_file_or_directory) {
+        throw FileSystemError(error, "Cannot keep a copy of", from);
+    }
+    // No hard links on this file system (or across two): a copy, made durable as a link is.
+    AtomicFileWriter writer(to);
+    File input = File::Open(from, FileAccess::ReadSharedForReading);
+    std::vector<char> block(kCopyBlockSize);
+    while (const std::size_t count = input.Read(block.data(), block.size())) {
+        writer.file().Write(std::string_view(block.data(), count));
+    }
+    input.Close();
+    writer.Commit();
+}
+
 AtomicFileWriter::AtomicFileWriter(fs::path target)
-    : target_(std::move(target)), file_(CreateTemporaryBeside(target_, &temporary_)) {}
+    : target_(std::move(target)), file_(CreateWorkFileBeside(target_, &temporary_)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (!committed_) {
@@ -105,13 +161,31 @@ AtomicFileWriter::~AtomicFileWriter() {
             } catch (const FileSystemError&) {
             }
         }
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
+        if (!temporary_.empty()) {
+            std::error_code ignored;
+            fs::remove(temporary_, ignored);
+        }
     }
 }
 
 void AtomicFileWriter::Commit() {
     file_.FlushToDisk();
+    if (temporary_.empty()) {
+        // The unnamed file gets a temporary name only for the moment before the rename: a link
+        // cannot replace an existing file.
+        for (int attempt = 0;; ++attempt) {
+            const fs::path name = TemporaryNameBeside(target_);
+            try {
+                file_.GiveName(name);
+                temporary_ = name;
+                break;
+            } catch (const FileSystemError& error) {
+                if (error.code() != std::errc::file_exists || attempt == kTemporaryNameAttempts) {
+                    throw;
+                }
+            }
+        }
+    }
     file_.Close();
     RenameOver(temporary_, target_);
     committed_ = true;

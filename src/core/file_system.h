@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,6 +31,23 @@ std::error_code LastSystemError();
 bool IsExistingFile(const fs::path& path);
 bool IsExistingFolder(const fs::path& path);
 
+// Why a file that is to be read whole cannot be: empty for a regular file (or a link to one);
+// otherwise a sentence naming the path. A pipe would block forever and a device such as
+// /dev/zero never ends, so neither is ever opened for reading.
+std::optional<std::string> WhyNotRegularFile(const fs::path& path);
+
+// Whether the file is marked read-only (no write permission at all on POSIX, the read-only
+// attribute on Windows) or cannot be written by this process.
+bool IsReadOnlyFile(const fs::path& path);
+
+// Gives `to` the bytes of `from`: a hard link where the file system has them, else a copy.
+// `to` must not exist.
+void LinkOrCopy(const fs::path& from, const fs::path& to);
+
+// Makes a rename or removal in the folder durable: on POSIX the folder itself is flushed; on
+// Windows the file calls write through already.
+void SyncFolder(const fs::path& folder);
+
 // What the platform marks as hidden: on Windows the hidden and system attributes, elsewhere a
 // name starting with ".".
 struct HiddenMarks {
@@ -44,18 +62,26 @@ enum class FileAccess {
     AppendSharedForReading,
     // Fails when the file exists; nobody else may open it meanwhile.
     CreateNewExclusive,
+    // Read and write an existing file in place; others may read it meanwhile.
+    ReadWriteSharedForReading,
 };
 
 // An open file of the system, closed by its destructor. Every failure throws FileSystemError.
 class File {
 public:
     static File Open(const fs::path& path, FileAccess access);
+    // A new file in `folder` with no name yet, for reading and writing; empty where the system
+    // or the folder's file system has no such files.
+    static std::optional<File> CreateUnnamed(const fs::path& folder);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File();
+
+    // Opening for reading refuses anything but a regular file (a pipe, device or folder) at
+    // once, without blocking on it.
 
     // Returns 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
@@ -68,6 +94,11 @@ public:
     // Asks the system to start writing what was written so far to the disk without waiting
     // for it, so that a later FlushToDisk finds little left to do. A hint only.
     void StartWriteback();
+    std::uint64_t Size() const;
+    // Gives a file made by CreateUnnamed the name `path`; fails when the name is taken.
+    void GiveName(const fs::path& path);
+    // Cuts the file back to `size` bytes; writing goes on at its end.
+    void Truncate(std::uint64_t size);
     void Close();
     bool IsOpen() const { return handle_ != kNoHandle; }
 
@@ -81,11 +112,21 @@ private:
 
 std::string ReadFileBytes(const fs::path& path);
 
-// Renames `from` over `to`, replacing an existing `to` in one step.
+// Renames `from` over `to`, replacing an existing `to` in one step, and makes the rename
+// durable (a power cut afterwards finds `to` with the new bytes).
 void RenameOver(const fs::path& from, const fs::path& to);
+
+// Whether a name in a folder is one of the temporary names AtomicFileWriter gives
+// ("~1a2b3c.tmp"): what an interrupted run may have left.
+bool IsTemporaryFileName(std::string_view name);
+
+// A fresh name of that kind in the target's folder (not yet taken when it was drawn).
+fs::path TemporaryNameBeside(const fs::path& target);
 
 // Writes a file under a temporary name in the target's folder and renames it over the target
 // only on Commit, so a failure never destroys the previous file nor leaves a partial one.
+// Where the system allows it (O_TMPFILE on Linux) the file has no name at all until Commit,
+// so a killed run leaves nothing behind.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(fs::path target);
@@ -98,7 +139,7 @@ public:
 
 private:
     fs::path target_;
-    fs::path temporary_;
+    fs::path temporary_;  // empty while the file has no name
     File file_;
     bool committed_ = false;
 };

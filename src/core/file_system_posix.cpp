@@ -1,6 +1,7 @@
 // The POSIX side of the file system calls. Linux has no share modes: the sharing that
 // FileAccess asks for needs nothing here.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,8 @@ int OpenFlags(FileAccess access) {
             return O_WRONLY | O_APPEND | O_CLOEXEC;
         case FileAccess::CreateNewExclusive:
             return O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+        case FileAccess::ReadWriteSharedForReading:
+            return O_RDWR | O_CLOEXEC;
     }
     return O_RDONLY | O_CLOEXEC;
 }
@@ -36,15 +39,75 @@ HiddenMarks ReadHiddenMarks(const fs::path& path) {
 
 File File::Open(const fs::path& path, FileAccess access) {
     int fd = -1;
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int flags =
+        OpenFlags(access) | (access == FileAccess::ReadSharedForReading ? O_NONBLOCK : 0);
     do {
-        fd = ::open(path.c_str(), OpenFlags(access), 0666);
+        fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         throw FileSystemError(LastSystemError(), "Cannot open", path);
     }
-    // open() succeeds on a folder for reading; reading it then fails with EISDIR, which is
-    // the right error for the caller to see.
-    return File(fd, path);
+    File file(fd, path);
+    if (access == FileAccess::ReadSharedForReading) {
+        struct stat facts {};
+        if (::fstat(fd, &facts) != 0) {
+            throw FileSystemError(LastSystemError(), "Cannot open", path);
+        }
+        if (S_ISDIR(facts.st_mode)) {
+            throw FileSystemError(std::make_error_code(std::errc::is_a_directory), "Cannot read",
+                                  path);
+        }
+        if (!S_ISREG(facts.st_mode)) {
+            // A pipe or a device (/dev/zero never ends): refused at once.
+            throw FileSystemError(std::make_error_code(std::errc::invalid_argument),
+                                  "Not a file (a pipe or device), not read:", path);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return file;
+}
+
+std::optional<File> File::CreateUnnamed(const fs::path& folder) {
+#ifdef O_TMPFILE
+    int fd = -1;
+    do {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        return File(fd, folder);
+    }
+#else
+    static_cast<void>(folder);
+#endif
+    return std::nullopt;
+}
+
+void File::GiveName(const fs::path& path) {
+    // linkat with AT_EMPTY_PATH needs a privilege; the descriptor's /proc link does not.
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        throw FileSystemError(LastSystemError(), "Cannot name", path);
+    }
+    path_ = path;
+}
+
+std::uint64_t File::Size() const {
+    struct stat facts {};
+    if (::fstat(static_cast<int>(handle_), &facts) != 0) {
+        throw FileSystemError(LastSystemError(), "Cannot read the size of", path_);
+    }
+    return static_cast<std::uint64_t>(facts.st_size);
+}
+
+void File::Truncate(std::uint64_t size) {
+    int result = 0;
+    do {
+        result = ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        throw FileSystemError(LastSystemError(), "Cannot cut back", path_);
+    }
 }
 
 std::size_t File::Read(char* buffer, std::size_t size) {
@@ -112,6 +175,34 @@ void RenameOver(const fs::path& from, const fs::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         throw FileSystemError(LastSystemError(), "Cannot replace", to);
     }
+    SyncFolder(to.parent_path());
+}
+
+void SyncFolder(const fs::path& folder) {
+    // The new name lives in the folder's own blocks: without this a power cut may bring back
+    // the old file, or no file at all, however durable the file's bytes were.
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throw FileSystemError(LastSystemError(), "Cannot open the folder", folder);
+    }
+    const int result = ::fsync(fd);
+    const std::error_code error = LastSystemError();
+    ::close(fd);
+    // Some file systems cannot flush a folder (EINVAL); their renames are as durable as it gets.
+    if (result != 0 && error != std::errc::invalid_argument) {
+        throw FileSystemError(error, "Cannot flush the folder", folder);
+    }
+}
+
+bool IsReadOnlyFile(const fs::path& path) {
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) != 0) {
+        return false;
+    }
+    // No write right for anyone is a file marked read-only, which even root leaves alone.
+    return (facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace stadivox

@@ -36,12 +36,16 @@ File File::Open(const fs::path& path, FileAccess access) {
         case FileAccess::ReadSharedForReading:
             break;
         case FileAccess::AppendSharedForReading:
-            desiredAccess = FILE_APPEND_DATA | SYNCHRONIZE;
+            // Write access, not append-only access: a failed append is cut back off again.
+            desiredAccess = GENERIC_WRITE;
             break;
         case FileAccess::CreateNewExclusive:
             desiredAccess = GENERIC_READ | GENERIC_WRITE;
             share = 0;
             disposition = CREATE_NEW;
+            break;
+        case FileAccess::ReadWriteSharedForReading:
+            desiredAccess = GENERIC_READ | GENERIC_WRITE;
             break;
     }
     const HANDLE handle = ::CreateFileW(path.c_str(), desiredAccess, share, nullptr, disposition,
@@ -49,7 +53,44 @@ File File::Open(const fs::path& path, FileAccess access) {
     if (handle == INVALID_HANDLE_VALUE) {
         throw FileSystemError(LastSystemError(), "Cannot open", path);
     }
-    return File(reinterpret_cast<std::intptr_t>(handle), path);
+    File file(reinterpret_cast<std::intptr_t>(handle), path);
+    if (access == FileAccess::AppendSharedForReading &&
+        !::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
+        throw FileSystemError(LastSystemError(), "Cannot open", path);
+    }
+    // A named pipe or a device such as CON or NUL is no file to read whole.
+    if (access == FileAccess::ReadSharedForReading && ::GetFileType(handle) != FILE_TYPE_DISK) {
+        throw FileSystemError(std::error_code(ERROR_INVALID_PARAMETER, WindowsErrorCategory()),
+                              "Not a file (a pipe or device), not read:", path);
+    }
+    return file;
+}
+
+std::optional<File> File::CreateUnnamed(const fs::path&) {
+    // Windows has no unnamed files; a named temporary file stands in.
+    return std::nullopt;
+}
+
+void File::GiveName(const fs::path& path) {
+    throw FileSystemError(std::error_code(ERROR_NOT_SUPPORTED, WindowsErrorCategory()),
+                          "Cannot name", path);
+}
+
+std::uint64_t File::Size() const {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(Native(handle_), &size)) {
+        throw FileSystemError(LastSystemError(), "Cannot read the size of", path_);
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void File::Truncate(std::uint64_t size) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(Native(handle_), at, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(Native(handle_))) {
+        throw FileSystemError(LastSystemError(), "Cannot cut back", path_);
+    }
 }
 
 std::size_t File::Read(char* buffer, std::size_t size) {
@@ -110,6 +151,15 @@ void File::Close() {
     if (!::CloseHandle(handle)) {
         throw FileSystemError(LastSystemError(), "Cannot close", path_);
     }
+}
+
+void SyncFolder(const fs::path&) {
+    // MOVEFILE_WRITE_THROUGH and DeleteFileW return once the change is on the disk.
+}
+
+bool IsReadOnlyFile(const fs::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 void RenameOver(const fs::path& from, const fs::path& to) {

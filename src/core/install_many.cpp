@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "core/change_record.h"
 #include "core/chant_catalogue.h"
 #include "core/file_system.h"
+#include "core/game_lock.h"
+#include "core/match_sounds_list.h"
 #include "core/text_encoding.h"
 
 namespace stadivox {
@@ -116,13 +119,18 @@ std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile)
     BatchPlan plan;
     const fs::path base = listFile.parent_path();
     std::size_t number = 0;
-    for (const ListLine& line : SplitListLines(bytes)) {
+    // Editors on Windows start a UTF-8 file with a byte-order mark; it belongs to no line.
+    std::string_view lines = bytes;
+    if (lines.starts_with("\xEF\xBB\xBF")) {
+        lines.remove_prefix(3);
+    }
+    for (const ListLine& line : SplitListLines(lines)) {
         ++number;
         std::string_view text = line.text;
         if (text.ends_with('\r')) {
             text.remove_suffix(1);
         }
-        if (text.empty() || text.starts_with('#')) {
+        if (text.find_first_not_of(" \t") == std::string_view::npos || text.starts_with('#')) {
             continue;
         }
         const std::size_t firstTab = text.find('\t');
@@ -159,6 +167,13 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
     }
+    // A list that will be refused is refused before any file is decoded.
+    if (const auto list = ReadMatchSoundsList(game); !list) {
+        return std::unexpected(list.error());
+    }
+    if (IsReadOnlyFile(ListTarget(game))) {
+        return std::unexpected(ReadOnlyListMessage(game));
+    }
     std::error_code ignored;
     fs::create_directories(PathFromUtf8(game.SoundsFolder()), ignored);
 
@@ -175,8 +190,9 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         }
     }
 
-    enum class Outcome { Installed, Replaced, Skipped };
-    std::vector<Outcome> outcomes(work.size(), Outcome::Skipped);
+    // Each file is written under a temporary name by the workers, without the lock; all are
+    // renamed into place at the end, under it, together with the list's one change.
+    std::vector<std::unique_ptr<StagedFile>> staged(work.size());
     std::vector<std::string> reasons(work.size());
     std::atomic<std::size_t> next = 0;
     std::size_t done = 0;  // under the progress lock, so the reports never go back
@@ -187,28 +203,30 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         for (std::size_t i = next++; i < work.size(); i = next++) {
             const BatchItem& item = *work[i];
             std::string failure;
-            bool existed = false;
             // Whatever goes wrong with one file (memory included) skips only that file.
             try {
-                const std::string target = game.ChantFile(item.chant.kind, item.chant.id);
-                existed = IsExistingFile(PathFromUtf8(target));
-                if (TypeOf(item.source) == SourceType::Wav) {
-                    CopyFileAtomically(PathFromUtf8(item.source), PathFromUtf8(target));
+                const fs::path target =
+                    PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id));
+                auto file = std::make_unique<StagedFile>(TemporaryNameBeside(target));
+                const fs::path source = PathFromUtf8(item.source);
+                if (auto why = WhyNotRegularFile(source)) {
+                    failure = std::move(*why);
+                } else if (TypeOf(item.source) == SourceType::Wav) {
+                    CopyFileAtomically(source, file->path());
                 } else if (TypeOf(item.source) == SourceType::Mp3) {
-                    if (auto decoded = decode(item.source, target); !decoded) {
+                    if (auto decoded = decode(item.source, Utf8FromPath(file->path())); !decoded) {
                         failure = decoded.error();
                     }
                 } else {
                     failure = "neither .mp3 nor .wav";
                 }
+                if (failure.empty()) {
+                    staged[i] = std::move(file);
+                }
             } catch (const std::exception& error) {
                 failure = error.what();
             }
-            if (failure.empty()) {
-                outcomes[i] = existed ? Outcome::Replaced : Outcome::Installed;
-            } else {
-                reasons[i] = std::move(failure);
-            }
+            reasons[i] = std::move(failure);
             const std::lock_guard lock(progress);
             const std::size_t ended = ++done;
             if (onProgress) {
@@ -226,7 +244,23 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         worker();
     }
 
-    const auto list = ReadMatchSoundsList(game);
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        if (staged[i]) {
+            ready.push_back(i);
+        } else {
+            result.skipped.push_back(SkippedSource{work[i]->source, reasons[i]});
+        }
+    }
+    if (ready.empty()) {
+        return result;
+    }
+
+    const auto lock = LockGame(game);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    const auto list = ReadListToChange(*lock, game);
     if (!list) {
         return std::unexpected(list.error());
     }
@@ -235,23 +269,71 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         listed.insert(line.text);
     }
     std::string updated = *list;
-    for (std::size_t i = 0; i < work.size(); ++i) {
+    for (const std::size_t i : ready) {
         const BatchItem& item = *work[i];
-        if (outcomes[i] == Outcome::Skipped) {
-            result.skipped.push_back(SkippedSource{item.source, reasons[i]});
-            continue;
-        }
-        (outcomes[i] == Outcome::Installed ? result.installed : result.replaced).push_back(item);
+        const bool existed =
+            IsExistingFile(PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
+        (existed ? result.replaced : result.installed).push_back(item);
         const std::string line = ChantLine(item.chant.kind, item.chant.id);
         if (!listed.contains(line)) {
             AppendChantLine(updated, line);
         }
     }
+    std::optional<PreparedList> prepared;
     if (updated != *list) {
-        if (auto replaced = ReplaceMatchSoundsList(game, *list, updated); !replaced) {
-            return std::unexpected(replaced.error());
+        auto written = PreparedList::Prepare(*lock, game, updated);
+        if (!written) {
+            return std::unexpected(written.error());
+        }
+        prepared = std::move(*written);
+    }
+    auto recorder = ChangeRecorder::Begin(*lock, game, ChangeKind::Batch,
+                                          "batch of " + std::to_string(ready.size()) + " chants");
+    if (!recorder) {
+        return std::unexpected(recorder.error());
+    }
+    const auto fail = [&](const std::string& why) -> std::expected<BatchResult, std::string> {
+        if (auto rolledBack = recorder->RollBack(); !rolledBack) {
+            return std::unexpected(why +
+                                   "; putting the old chants back failed too (undo "
+                                   "finishes it): " +
+                                   rolledBack.error());
+        }
+        return std::unexpected(why + "; nothing was changed");
+    };
+    for (const std::size_t i : ready) {
+        const BatchItem& item = *work[i];
+        if (auto kept =
+                recorder->KeepFile(PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
+            !kept) {
+            return fail(kept.error());
         }
     }
+    if (prepared) {
+        if (auto kept = recorder->KeepList(); !kept) {
+            return fail(kept.error());
+        }
+    }
+    if (auto opened = recorder->Open(); !opened) {
+        return fail(opened.error());
+    }
+    for (const std::size_t i : ready) {
+        const BatchItem& item = *work[i];
+        try {
+            RenameOver(staged[i]->path(),
+                       PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
+            staged[i]->Placed();
+        } catch (const FileSystemError& error) {
+            return fail(error.what());
+        }
+    }
+    if (prepared) {
+        if (auto committed = prepared->Commit(*list); !committed) {
+            return fail(committed.error());
+        }
+    }
+    auto finished = recorder->Finish(updated);
+    result.historyDropped = finished.value_or(std::vector<std::string>{});
     return result;
 }
 

@@ -48,16 +48,19 @@ struct BatchResult {
     std::vector<BatchItem> installed;  // new chants
     std::vector<BatchItem> replaced;   // chants whose file was there before
     std::vector<SkippedSource> skipped;
+    // The oldest changes the history dropped to make room for this batch.
+    std::vector<std::string> historyDropped{};
 };
 
 // Called from the workers as each item ends: how many have ended, of how many.
 using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Installs every chant of the plan: the files are copied or decoded on `workers` threads, each
-// written as a single install writes it, and the list gains all new lines in one step (its old
-// state kept as match_sounds.cfg.bak). A bad source skips only itself. `decode` must allow calls
-// from several threads at once. An error only when the game has no list or the list cannot be
-// written.
+// Installs every chant of the plan: the files are copied or decoded on `workers` threads under
+// temporary names, then, under the game's lock, all are put in place and the list gains all new
+// lines in one step (its old state kept as match_sounds.cfg.bak); the batch is one change in
+// the game's history. A bad source skips only itself. `decode` must allow calls from several
+// threads at once. An error, with nothing changed, when the game has no list, the list cannot
+// be written, or the game stays busy.
 std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
                                                     const ChantDecoder& decode, std::size_t workers,
                                                     const BatchProgress& onProgress);

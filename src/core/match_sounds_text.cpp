@@ -52,6 +52,22 @@ std::vector<ListLine> SplitListLines(std::string_view list) {
     return lines;
 }
 
+std::optional<std::string_view> ListFormatProblem(std::string_view list) {
+    // UTF-16 has a byte-order mark, or else a NUL in every character of Latin text; no 8-bit
+    // list holds a NUL at all.
+    if (list.starts_with("\xFF\xFE") || list.starts_with("\xFE\xFF") ||
+        list.find('\0') != std::string_view::npos) {
+        return "is UTF-16 text";
+    }
+    for (std::size_t cr = list.find('\r'); cr != std::string_view::npos;
+         cr = list.find('\r', cr + 1)) {
+        if (cr + 1 == list.size() || list[cr + 1] != '\n') {
+            return "ends lines with a lone CR";
+        }
+    }
+    return std::nullopt;
+}
+
 ListEnd EndOf(std::string_view list) {
     ListEnd end;
     end.empty = list.empty();

@@ -36,6 +36,11 @@ std::vector<ListLine> SplitListLines(std::string&& list) = delete;
 ListEnd EndOf(std::string_view list);
 ListEnd EndOf(std::string&& list) = delete;
 
+// Why the list's bytes are not the 8-bit text with CR LF or LF line ends that the game's tools
+// write, so that neither reading its lines nor appending one would be right: "is UTF-16 text"
+// or "ends lines with a lone CR". Empty for a list that is fine.
+std::optional<std::string_view> ListFormatProblem(std::string_view list);
+
 // Appends `chantLine` by the rule of ChantLineAddition.
 void AppendChantLine(std::string& list, std::string_view chantLine);
 

@@ -75,8 +75,11 @@ TEST_F(Mp3InstallTest, ListVanishingDuringDecodingIsReportedAsMissing) {
 #ifndef _WIN32
 TEST_F(Mp3InstallTest, RegistrationFailureIsADecodingFailureAndKeepsTheFile) {
     const std::string source = Source("mono-8k-mpeg25.mp3");
-    fs::permissions(game.root.path(), fs::perms::all);
-    fs::permissions(game.Sounds(), fs::perms::all);
+    // Only the list is closed: the game's folders (its history, the lock file) are open.
+    for (const fs::path& folder : {game.root.path(), game.root / "game", game.root / "game/data",
+                                   game.Sounds(), game.List().parent_path()}) {
+        fs::permissions(folder, fs::perms::all);
+    }
     fs::permissions(game.List(), fs::perms::owner_read | fs::perms::others_read);
     InstallResult result;
     {

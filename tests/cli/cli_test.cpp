@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoKind", {"install", "7"}, 2, "stadivox-cli:"},
         UsageCase{"BothKinds", {"install", "--player", "--team", "7"}, 2, "stadivox-cli:"},
         UsageCase{"UnknownCommand", {"play"}, 2, "stadivox-cli:"},
-        UsageCase{"ElevenDigits", {"install", "--player", "12345678901"}, 1, "1 to 10 digits"},
-        UsageCase{"Letters", {"install", "--player", "12a"}, 1, "1 to 10 digits"}),
+        // A malformed ID is wrong usage too.
+        UsageCase{"ElevenDigits", {"install", "--player", "12345678901"}, 2, "1 to 10 digits"},
+        UsageCase{"Letters", {"install", "--player", "12a"}, 2, "1 to 10 digits"}),
     test::CaseName());
 
 TEST_F(CliTest, InstallManyReportsWhatItSkipped) {

@@ -148,8 +148,11 @@ TEST_F(ChantInstallTest, SoundsFolderWithoutWriteRightsGivesCopyFailed) {
 TEST_F(ChantInstallTest, RegistrationFailureIsAValueAndLeavesTheChantFile) {
     const std::string wav = Source("a.wav");
     const std::string mp3 = Source("b.mp3");
-    fs::permissions(game.root.path(), fs::perms::all);
-    fs::permissions(game.Sounds(), fs::perms::all);
+    // Only the list is closed: the game's folders (its history, the lock file) are open.
+    for (const fs::path& folder : {game.root.path(), game.root / "game", game.root / "game/data",
+                                   game.Sounds(), game.List().parent_path()}) {
+        fs::permissions(folder, fs::perms::all);
+    }
     fs::permissions(game.List(), fs::perms::owner_read | fs::perms::others_read);
     InstallResult fromWav;
     InstallResult fromMp3;

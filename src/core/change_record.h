@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/change_history.h"
+#include "core/game_lock.h"
+
+namespace stadivox {
+
+// The record of one change while it is made, under the game's lock:
+//
+//   Begin, then Keep... every chant file the change will write or remove and the list;
+//   Open: from here the game may change, and a program killed part-way leaves a record whose
+//         undo gives back the state before;
+//   make the change; then Finish, or RollBack when it failed.
+class ChangeRecorder {
+public:
+    static std::expected<ChangeRecorder, std::string> Begin(const GameLock& lock,
+                                                            const GameFolder& game, ChangeKind kind,
+                                                            std::string what);
+
+    // The file as it is now (its bytes, or that there is none) before the change touches it.
+    std::expected<void, std::string> KeepFile(const fs::path& chantFile);
+    // The list's bytes as they are now, before the change replaces the list.
+    std::expected<void, std::string> KeepList();
+    // The list's size as it is now, before the change appends to it.
+    void KeepListSize(std::uint64_t size);
+
+    std::expected<void, std::string> Open();
+    // `listAfter`: the list the change left, which an undo expects to find. Returns the
+    // descriptions of the oldest changes dropped to keep the history within its bounds.
+    std::expected<std::vector<std::string>, std::string> Finish(std::string_view listAfter);
+    // Puts back what was kept and forgets the change; the error names what could not be undone.
+    std::expected<void, std::string> RollBack();
+
+private:
+    ChangeRecorder(const GameLock& lock, GameFolder game, fs::path folder, ChangeRecord record);
+
+    const GameLock* lock_;
+    GameFolder game_;
+    fs::path folder_;
+    ChangeRecord record_;
+    std::vector<std::pair<std::string, bool>> files_;  // name, whether it existed
+    enum class ListKept { No, Bytes, Size } listKept_ = ListKept::No;
+    std::uint64_t listSize_ = 0;
+    bool open_ = false;
+};
+
+// A stable 64-bit hash of the list's bytes (FNV-1a), which an undo compares.
+std::uint64_t ListHash(std::string_view bytes);
+
+}  // namespace stadivox

@@ -1,0 +1,55 @@
+// Temporary files: none left behind where the system allows it, and those a killed run left
+// are reported by check and removed by repair.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/chant_catalogue.h"
+#include "core/file_system.h"
+#include "game_fixture.h"
+
+namespace stadivox {
+namespace {
+
+TEST(Leftovers, CheckReportsAndRepairRemovesOnlyOldFilesOfOurNaming) {
+    test::GameFixture game;
+    const fs::path old = game.root.Write("game/data/sounds/~1a2b3c.tmp", std::string(1000, 'x'));
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // Being written right now by another program: not left over.
+    game.root.Write("game/data/sounds/~4d5e6f.tmp", "in use");
+    // Not our naming: none of our business.
+    const fs::path theirs = game.root.Write("game/data/sounds/~other.tmp", "x");
+    fs::last_write_time(theirs, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    const auto catalogue = ReadCatalogue(game.Game());
+    ASSERT_TRUE(catalogue.has_value()) << catalogue.error();
+    EXPECT_EQ(catalogue->leftovers, std::vector<std::string>{"~1a2b3c.tmp"});
+    EXPECT_FALSE(catalogue->Clean());
+
+    const auto repaired = RepairChants(game.Game(), false);
+    ASSERT_TRUE(repaired.has_value()) << repaired.error();
+    EXPECT_EQ(repaired->leftoversRemoved, 1u);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "~4d5e6f.tmp ~other.tmp");
+}
+
+#ifdef __linux__
+// While a file is written it has no name in the folder: a run killed then leaves nothing.
+TEST(Leftovers, FileBeingWrittenHasNoNameUntilCommitted) {
+    test::TempFolder folder;
+    {
+        AtomicFileWriter writer(folder / "fm_pl_1.wav");
+        writer.file().Write("RIFF");
+        EXPECT_EQ(test::ListFolder(folder.path()), "");
+        writer.Commit();
+    }
+    EXPECT_EQ(test::ListFolder(folder.path()), "fm_pl_1.wav");
+    {
+        AtomicFileWriter abandoned(folder / "fm_pl_2.wav");
+        abandoned.file().Write("RIFF");
+    }
+    EXPECT_EQ(test::ListFolder(folder.path()), "fm_pl_1.wav");
+}
+#endif
+
+}  // namespace
+}  // namespace stadivox
