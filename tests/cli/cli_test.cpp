@@ -3,13 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "core/match_sounds_text.h"
 #include "game_fixture.h"
 #include "run_program.h"
+#include "scoped_environment.h"
 
 #ifdef _WIN32
 #include "windows_game_keys.h"
@@ -186,6 +190,155 @@ TEST_F(CliTest, NamesInOtherScriptsPassThrough) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("Игра «ФМ» ⚽-none"), std::string::npos) << run.output;
 }
+
+// How often the list holds a chant's line.
+std::size_t LinesOf(const std::string& list, ChantKind kind, const std::string& id) {
+    std::size_t count = 0;
+    for (const ListLine& line : SplitListLines(list)) {
+        count += line.text == ChantLine(kind, id) ? 1U : 0U;
+    }
+    return count;
+}
+
+// Installs, removes, repairs and a batch run at once as separate programs on one game; every
+// change a program reports as done is there at the end, and no line is written twice.
+TEST(CliRace, EveryReportedSuccessHolds) {
+    const std::string wav = test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav")));
+    for (int round = 0; round < 3; ++round) {
+        std::string list = test::kRealisticList;
+        test::GameFixture game(list);
+        test::TempFolder music;
+        for (int id = 201; id <= 205; ++id) {
+            game.root.Write("game/data/sounds/fm_pl_" + std::to_string(id) + ".wav", wav);
+            list += ChantLine(ChantKind::Player, std::to_string(id)) + "\r\n";
+        }
+        game.root.Write("game/data/match events/match_sounds.cfg", list);
+        const std::string source = Utf8FromPath(music.Write("chant.wav", wav));
+        music.Write("squad/pl_401.wav", wav);
+        music.Write("squad/pl_402.wav", wav);
+
+        struct Job {
+            Arguments arguments;
+            test::ProgramRun run;
+        };
+        std::vector<Job> jobs;
+        const Arguments at{"--game", game.Game().text()};
+        for (int id = 301; id <= 310; ++id) {
+            jobs.push_back({at + Arguments{"install", "--player", std::to_string(id), source}, {}});
+        }
+        for (int twice = 0; twice < 2; ++twice) {
+            jobs.push_back({at + Arguments{"install", "--player", "399", source}, {}});
+        }
+        for (int id = 201; id <= 205; ++id) {
+            jobs.push_back({at + Arguments{"remove", "--player", std::to_string(id)}, {}});
+        }
+        jobs.push_back({at + Arguments{"repair"}, {}});
+        jobs.push_back({at + Arguments{"repair", "--drop-missing"}, {}});
+        jobs.push_back({at + Arguments{"install-many", Utf8FromPath(music / "squad")}, {}});
+        {
+            std::vector<std::jthread> running;
+            for (Job& job : jobs) {
+                running.emplace_back([&job] { job.run = Cli(job.arguments); });
+            }
+        }
+
+        const std::string after = game.ListBytes();
+        std::size_t succeeded = 0;
+        for (const Job& job : jobs) {
+            if (job.run.status != 0) {
+                continue;
+            }
+            ++succeeded;
+            const std::string& command = job.arguments[2];
+            if (command == "install") {
+                const std::string& id = job.arguments[4];
+                EXPECT_EQ(LinesOf(after, ChantKind::Player, id), 1u) << "install of " << id;
+                EXPECT_TRUE(fs::exists(game.Sounds() / ("fm_pl_" + id + ".wav")));
+            } else if (command == "remove") {
+                const std::string& id = job.arguments[4];
+                EXPECT_EQ(LinesOf(after, ChantKind::Player, id), 0u) << "removal of " << id;
+                EXPECT_FALSE(fs::exists(game.Sounds() / ("fm_pl_" + id + ".wav")));
+            } else if (command == "install-many") {
+                EXPECT_EQ(LinesOf(after, ChantKind::Player, "401"), 1u);
+                EXPECT_EQ(LinesOf(after, ChantKind::Player, "402"), 1u);
+            }
+        }
+        // The game is never busy for long: everything got its turn.
+        EXPECT_EQ(succeeded, jobs.size()) << "round " << round;
+        EXPECT_EQ(test::ListFolder(game.Sounds()).find(".tmp"), std::string::npos);
+    }
+}
+
+TEST_F(CliTest, HistoryListsTheChangesAndUndoTakesThemBack) {
+    const std::string before = game.ListBytes();
+    const fs::path wav =
+        music.Write("a.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    ASSERT_EQ(Cli(Game() + Arguments{"install", "--player", "7", Utf8FromPath(wav)}).status, 0);
+    ASSERT_EQ(Cli(Game() + Arguments{"remove", "--team", "45"}).status, 0);
+
+    test::ProgramRun run = Cli(Game() + Arguments{"history", "--json"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto json = nlohmann::json::parse(run.output);
+    ASSERT_EQ(json["changes"].size(), 2u);
+    EXPECT_EQ(json["changes"][0]["what"], "removal of team 45");
+    EXPECT_EQ(json["changes"][0]["kind"], "remove");
+    EXPECT_EQ(json["changes"][1]["what"], "install of player 7");
+    EXPECT_EQ(json["changes"][1]["files"], nlohmann::json::array({"fm_pl_7.wav"}));
+    run = Cli(Game() + Arguments{"history"});
+    EXPECT_NE(run.output.find("removal of team 45"), std::string::npos) << run.output;
+
+    run = Cli(Game() + Arguments{"undo"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "undid removal of team 45\n");
+    run = Cli(Game() + Arguments{"undo"});
+    EXPECT_EQ(run.output, "undid install of player 7\n");
+    run = Cli(Game() + Arguments{"undo"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Nothing to undo"), std::string::npos) << run.output;
+    EXPECT_EQ(game.ListBytes(), before);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+}
+
+// A file the game cannot play is a finding, and repair leaves it without a line.
+TEST_F(CliTest, RepairRegistersOnlyWhatCheckAccepts) {
+    game.root.Write("game/data/sounds/fm_pl_9.wav", "RIFF!");
+    game.root.Write("game/data/sounds/fm_pl_8.wav",
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    test::ProgramRun run = Cli(Game() + Arguments{"check"});
+    EXPECT_NE(run.output.find("player 9: not-playable"), std::string::npos) << run.output;
+    run = Cli(Game() + Arguments{"repair"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("not registered: player 9: not-playable"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(LinesOf(game.ListBytes(), ChantKind::Player, "9"), 0u);
+    EXPECT_EQ(LinesOf(game.ListBytes(), ChantKind::Player, "8"), 1u);
+}
+
+#ifndef _WIN32
+// Without --game and with no game anywhere, nothing is made anywhere: no data/sounds in the
+// Wine prefix's drive_c (the folder the windows fall back to).
+TEST_F(CliTest, NoGameFoundChangesNothing) {
+    test::TempFolder home;
+    test::TempFolder program;
+    const fs::path copy = program.path() / fs::path(STADIVOX_CLI).filename();
+    fs::copy_file(STADIVOX_CLI, copy);
+    fs::create_directories(home / "prefix/drive_c");
+    test::ScopedEnvironment environment;
+    environment.Set("HOME", Utf8FromPath(home.path()));
+    environment.Set("WINEPREFIX", Utf8FromPath(home / "prefix"));
+    environment.Set("XDG_DATA_HOME", Utf8FromPath(home / "data"));
+    environment.Set("XDG_CONFIG_HOME", Utf8FromPath(home / "config"));
+    const fs::path wav = music.Write("a.wav", "RIFF");
+    for (const Arguments& command :
+         {Arguments{"install", "--player", "7", Utf8FromPath(wav)},
+          Arguments{"install-many", "--player", Utf8FromPath(music.path())}}) {
+        const test::ProgramRun run = Cli(command, copy);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("No game found"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(test::ListFolder(home / "prefix/drive_c"), "");
+}
+#endif
 
 #ifdef _WIN32
 // Without --game and without settings beside the program, the game's key in the registry's
