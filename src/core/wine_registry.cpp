@@ -68,8 +68,17 @@ std::optional<std::pair<std::string, std::string>> StringValueOfLine(std::string
 
 std::string UnescapeRegistryText(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
+        // The text between escapes is taken whole: a registry holds thousands of keys, and the
+        // search for the game reads every prefix's.
+        const std::size_t escape = std::min(text.find('\\', i), text.size());
+        out.append(text.substr(i, escape - i));
+        i = escape;
+        if (i == text.size()) {
+            break;
+        }
+        if (i + 1 == text.size()) {
             out += text[i];
             continue;
         }

@@ -55,20 +55,29 @@ std::string Replaced(std::string_view input, std::string_view placeholder, const
     return out;
 }
 
-// The scratch folder is the same for every input: each starts from an empty home.
-fs::path Fresh(const fs::path& folder) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return folder;
-}
-
 // A home with one game that no launcher file is needed for (a CrossOver bottle) and one prefix
 // holding the game that only a launcher file can name: <home>/Games/fm. Inputs name the home as
-// @HOME@.
+// @HOME@. A fuzzer's scratch folder is the same for every input: the home is built once (`fresh`
+// then) and each input only writes its own files; the search changes nothing in it.
 struct PropertyHome {
-    explicit PropertyHome(const fs::path& scratch) : home(Fresh(scratch / "home")) {
+    PropertyHome(const fs::path& scratch, std::string_view target)
+        : home(scratch / ("home-" + std::string(target))) {
+        hidden = home / "Games/fm/drive_c/FM";
+        std::error_code error;
+        if (fs::exists(home / ".built", error)) {
+            return;
+        }
+        fs::remove_all(home.root(), error);
         home.Prefix(".cxoffice/FM", {{GameEdition::Full, "FM"}});
-        hidden = home.Prefix("Games/fm", {{GameEdition::Demo, "FM"}}) / "drive_c/FM";
+        home.Prefix("Games/fm", {{GameEdition::Demo, "FM"}});
+        fresh = true;
+    }
+
+    // Once the target has added what its home holds besides.
+    void Built() const {
+        if (fresh) {
+            home.Write(".built", "");
+        }
     }
 
     std::string Named(std::string_view input) const {
@@ -130,6 +139,7 @@ struct PropertyHome {
 
     test::FakeHome home;
     fs::path hidden;
+    bool fresh = false;
 };
 #endif
 
@@ -159,15 +169,19 @@ std::string VdfProperty(const fs::path& scratch, std::string_view input) {
 #ifndef _WIN32
     // The file as Steam's library list and as a manifest of Steam's own library, which holds the
     // game's folder; another library, named only by the list, holds it too.
-    const PropertyHome home(scratch);
+    const PropertyHome home(scratch, "vdf");
     const std::string named = home.Named(input);
     const fs::path steam = home.home / ".local/share/Steam";
-    const fs::path own = home.home.SteamApp(steam, "2", "x", "Football Manager 2009");
-    fs::remove(steam / "steamapps/appmanifest_2.acf");
+    const fs::path own = steam / "steamapps/common/Football Manager 2009";
+    const fs::path other = home.home / "library/steamapps/common/FM";
+    if (home.fresh) {
+        home.home.SteamApp(steam, "2", "x", "Football Manager 2009");
+        fs::remove(steam / "steamapps/appmanifest_2.acf");
+        home.home.SteamApp(home.home / "library", "3", "Football Manager 2009", "FM");
+        home.Built();
+    }
     home.home.Write(".local/share/Steam/steamapps/appmanifest_1.acf", named);
     home.home.Write(".local/share/Steam/steamapps/libraryfolders.vdf", named);
-    const fs::path other =
-        home.home.SteamApp(home.home / "library", "3", "Football Manager 2009", "FM");
     const auto paths = LibraryPathsIn(named);
     const bool otherNamed = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
         return SameFolder(PathFromUtf8(path), home.home / "library");
@@ -183,7 +197,8 @@ std::string VdfProperty(const fs::path& scratch, std::string_view input) {
 
 #ifndef _WIN32
 std::string LutrisProperty(const fs::path& scratch, std::string_view input) {
-    const PropertyHome home(scratch);
+    const PropertyHome home(scratch, "lutris");
+    home.Built();
     const std::string named = home.Named(input);
     home.home.Write(".config/lutris/games/fm.yml", named);
     const auto prefix = LutrisPrefixIn(named);
@@ -191,7 +206,8 @@ std::string LutrisProperty(const fs::path& scratch, std::string_view input) {
 }
 
 std::string HeroicProperty(const fs::path& scratch, std::string_view input) {
-    const PropertyHome home(scratch);
+    const PropertyHome home(scratch, "heroic");
+    home.Built();
     const std::string named = home.Named(input);
     home.home.Write(".config/heroic/GamesConfig/fm.json", named);
     const auto prefixes = HeroicPrefixesIn(named);
