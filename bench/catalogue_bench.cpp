@@ -2,6 +2,9 @@
 //   catalogue_bench [CHANTS]   (default 10000)
 // Makes a match-sounds list of CHANTS chant lines and a sounds folder of CHANTS WAV files in a
 // temporary folder and prints, as its last line, "read <n> chants in <seconds> s".
+//   catalogue_bench --make FOLDER CHANTS
+// only makes such a game in FOLDER, for the command line to be measured on, with one chant in
+// a hundred missing its file and one in a hundred its line, so that repairs have work.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +39,30 @@ std::string SmallWav() {
 
 }  // namespace
 
+int MakeGame(const std::filesystem::path& game, int chants) {
+    namespace fs = std::filesystem;
+    fs::create_directories(game / "data/sounds");
+    fs::create_directories(game / "data/match events");
+    std::string list = "SOUND_CROWD_GOAL, \"crowd_goal\", 0, 1, 2, 0\r\n";
+    const std::string wav = SmallWav();
+    for (int i = 0; i < chants; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        if (i % 100 != 1) {
+            list += "SOUND_PLAYER_CHANT, \"FM_pl_" + id + "\", 0, 1, 2, 0\r\n";
+        }
+        if (i % 100 != 2) {
+            stadivox::WriteFileAtomically(game / "data/sounds" / ("fm_pl_" + id + ".wav"), wav);
+        }
+    }
+    stadivox::WriteFileAtomically(game / "data/match events/match_sounds.cfg", list + "#\r\n");
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     namespace fs = std::filesystem;
+    if (argc == 4 && std::string(argv[1]) == "--make") {
+        return MakeGame(argv[2], std::atoi(argv[3]));
+    }
     const int chants = argc > 1 ? std::atoi(argv[1]) : 10000;
     const fs::path game = fs::temp_directory_path() / "stadivox-catalogue-bench";
     fs::remove_all(game);
