@@ -374,6 +374,15 @@ std::string CheckRegistrations(const GameFolder& game, std::string_view list) {
         }
     }
     const fs::path file = PathFromUtf8(game.MatchSoundsList());
+    // A list that is no 8-bit text with CR LF or LF line ends is refused, never appended to.
+    if (ListFormatProblem(list)) {
+        const auto added = RegisterChantLine(game, chantLines.front());
+        if (added || ReadOrEmpty(file) != list) {
+            return "a list that " + std::string(*ListFormatProblem(list)) +
+                   " was registered into or changed";
+        }
+        return {};
+    }
     for (const std::string& chantLine : chantLines) {
         const std::string before = ReadOrEmpty(file);
         const auto added = RegisterChantLine(game, chantLine);
@@ -613,6 +622,14 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
     const fs::path listFile = PathFromUtf8(game.MatchSoundsList());
 
     const auto catalogue = ReadCatalogue(game);
+    // A list that is no 8-bit text with CR LF or LF line ends is refused by every command.
+    if (ListFormatProblem(list)) {
+        if (catalogue || RemoveChant(game, ChantRef{ChantKind::Player, "7"}) ||
+            RepairChants(game, true) || ReadOrEmpty(listFile) != list || NamesIn(sounds) != files) {
+            return "a list that " + std::string(*ListFormatProblem(list)) + " was read or changed";
+        }
+        return {};
+    }
     if (!catalogue) {
         return "the catalogue did not read: " + catalogue.error();
     }
@@ -795,16 +812,19 @@ std::string WavFactsProperty(const fs::path& scratch, std::string_view input) {
 }
 
 constexpr Property kProperties[] = {
-    {"settings", SettingsProperty},          {"language", LanguageProperty},
+    {"settings", SettingsProperty},
+    {"language", LanguageProperty},
     {"match-sounds", MatchSoundsProperty},
 #ifndef _WIN32
     {"wine-registry", WineRegistryProperty},
 #endif
-    {"catalogue", CatalogueProperty},        {"install-many", InstallManyProperty},
+    {"catalogue", CatalogueProperty},
+    {"install-many", InstallManyProperty},
     {"wav-facts", WavFactsProperty},
     {"vdf", VdfProperty},
 #ifndef _WIN32
-    {"lutris", LutrisProperty},              {"heroic", HeroicProperty},
+    {"lutris", LutrisProperty},
+    {"heroic", HeroicProperty},
 #endif
 };
 
