@@ -10,7 +10,9 @@
 #include "run_program.h"
 #include "temp_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "windows_game_keys.h"
+#else
 #include "scoped_environment.h"
 #endif
 
@@ -98,6 +100,25 @@ TEST_F(CliGamesTest, NoGameFound) {
     const test::ProgramRun run = Cli({"games"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "No game found.\n");
+}
+#else
+// On Windows the game's keys name it, each edition with its own key, the demo's first.
+TEST(CliGames, TheGamesKeysNameEachEdition) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "Full/data");
+    fs::create_directories(folder / "Demo/data");
+    const test::GameKeys keys;
+    keys.Add(kFullGameKey, (folder / "Full").wstring().c_str());
+    keys.Add(kDemoKey, (folder / "Demo").wstring().c_str());
+    const test::ProgramRun run = test::RunProgram(STADIVOX_CLI, {"games", "--json"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto json = nlohmann::json::parse(run.output);
+    ASSERT_EQ(json["games"].size(), 2u) << run.output;
+    EXPECT_EQ(json["games"][0]["folder"], Utf8FromPath(folder / "Demo"));
+    EXPECT_EQ(json["games"][0]["source"], "registry");
+    EXPECT_EQ(json["games"][0]["edition"], "demo");
+    EXPECT_EQ(json["games"][1]["folder"], Utf8FromPath(folder / "Full"));
+    EXPECT_EQ(json["games"][1]["edition"], "full");
 }
 #endif
 
