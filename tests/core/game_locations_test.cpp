@@ -271,6 +271,9 @@ TEST(GamePlaces, BrokenLauncherFilesAreSkipped) {
     fs::create_directories(home / ".PlayOnLinux/wineprefix/fifo");
     ASSERT_EQ(
         ::mkfifo(Utf8FromPath(home / ".PlayOnLinux/wineprefix/fifo/system.reg").c_str(), 0600), 0);
+    // A registry too large to be a prefix's (sparse: no disk is spent), holding the game's key.
+    home.Prefix(".PlayOnLinux/wineprefix/huge", {{kFull, "FM"}});
+    fs::resize_file(home / ".PlayOnLinux/wineprefix/huge/system.reg", 257 * 1024 * 1024);
     home.Prefix(".PlayOnLinux/wineprefix/locked", {{kFull, "FM"}});
     fs::permissions(home / ".PlayOnLinux/wineprefix/locked/system.reg", fs::perms::none);
 
