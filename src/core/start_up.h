@@ -11,8 +11,9 @@
 namespace stadivox {
 
 // What the main window starts with, taken in the order the program has always taken it: the
-// saved settings, then the game's registry keys when the settings give no game folder, then
-// the language that the English switch chooses.
+// saved settings, then the game's registry keys when the settings give no game folder (where
+// neither key opens, the registry's fallback: with SystemGameRegistry() the first game found
+// where players keep it), then the language that the English switch chooses.
 struct StartUpState {
     // The saved folder list folder; empty without a settings file.
     std::optional<std::string> savedFolder;
