@@ -10,6 +10,7 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "core/file_system.h"
 #include "core/match_sounds_text.h"
 #include "game_fixture.h"
 #include "run_program.h"
@@ -17,6 +18,14 @@
 
 #ifdef _WIN32
 #include "windows_game_keys.h"
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
 #endif
 
 namespace stadivox {
@@ -337,6 +346,88 @@ TEST_F(CliTest, NoGameFoundChangesNothing) {
         EXPECT_NE(run.output.find("No game found"), std::string::npos) << run.output;
     }
     EXPECT_EQ(test::ListFolder(home / "prefix/drive_c"), "");
+}
+#endif
+
+#ifndef _WIN32
+// Starts the command line and kills it after `delay`, as a power cut or a closed terminal
+// would stop it: wherever it was.
+void RunAndKill(const Arguments& arguments, std::chrono::microseconds delay) {
+    std::vector<std::string> texts{STADIVOX_CLI};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(nothing, 0);
+        ::dup2(nothing, 1);
+        ::dup2(nothing, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// The chant files and the list: what undoing every change must give back.
+std::map<std::string, std::string> ChantState(const test::GameFixture& game) {
+    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
+    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
+        const std::string name = Utf8FromPath(entry.path().filename());
+        if (!IsTemporaryFileName(name)) {
+            state[name] = test::ReadBytes(entry.path());
+        }
+    }
+    return state;
+}
+
+// A change killed at any moment, and an undo killed at any moment, leave a history whose undo
+// gives back the game as it was before the change.
+TEST_F(CliTest, KilledChangesAndUndosAreTakenBackWhole) {
+    const std::string wav = test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav")));
+    std::string list = test::kRealisticList;
+    for (const char* id : {"1", "2", "3"}) {
+        game.root.Write("game/data/sounds/fm_pl_" + std::string(id) + ".wav", wav);
+        list += ChantLine(ChantKind::Player, id) + "\r\n";
+    }
+    game.root.Write("game/data/match events/match_sounds.cfg", list);
+    game.root.Write("game/data/sounds/fm_tm_9.wav", wav);  // a file without its line
+    const std::string source = Utf8FromPath(music.Write("chant.wav", wav + "other"));
+    music.Write("squad/pl_2.wav", wav + "new");
+    music.Write("squad/pl_5.wav", wav);
+    const auto start = ChantState(game);
+    const auto undoAll = [this] {
+        while (Cli(Game() + Arguments{"undo"}).status == 0) {
+        }
+    };
+    const std::vector<Arguments> commands = {
+        {"install", "--player", "2", source},
+        {"remove", "--player", "1"},
+        {"install-many", Utf8FromPath(music / "squad")},
+        {"repair", "--drop-missing"},
+    };
+    // A change here takes some 10 to 40 ms; the kills sweep that in steps of 1.7 ms.
+    for (int step = 0; step <= 24; ++step) {
+        const auto delay = std::chrono::microseconds(1700 * step);
+        for (const Arguments& command : commands) {
+            RunAndKill(Game() + command, delay);
+            undoAll();
+            ASSERT_EQ(ChantState(game), start)
+                << command[0] << " killed after " << delay.count() << " µs";
+
+            ASSERT_EQ(Cli(Game() + command).status, 0) << command[0];
+            RunAndKill(Game() + Arguments{"undo"}, delay);
+            undoAll();
+            ASSERT_EQ(ChantState(game), start)
+                << "undo of " << command[0] << " killed after " << delay.count() << " µs";
+        }
+    }
 }
 #endif
 
