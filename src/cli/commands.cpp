@@ -245,6 +245,9 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
             case InstallError::ListUpdateFailed:
                 err << "The chant line could not be added: " << detail << "\n";
                 break;
+            case InstallError::GameBusy:
+                err << detail << "\n";
+                break;
         }
         return kFailure;
     }

@@ -68,7 +68,9 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         if (!request.game.HasMatchSoundsList()) {
             return std::unexpected(InstallFailure{InstallError::NoMatchSoundsList, {}});
         }
-        return std::unexpected(InstallFailure{listFailed, lock.error()});
+        const bool busy = lock.error() == GameBusyMessage(request.game);
+        return std::unexpected(
+            InstallFailure{busy ? InstallError::GameBusy : listFailed, lock.error()});
     }
     const bool replacing = IsExistingFile(target);
     const std::string chant = std::string(KindName(request.kind)) + " " + request.id;

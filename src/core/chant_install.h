@@ -35,6 +35,7 @@ enum class InstallError {
     CopyFailed,
     DecodingFailed,    // also a failed registration after decoding
     ListUpdateFailed,  // registration of a copied WAV file failed; see InstallFailure::detail
+    GameBusy,          // another program kept the game's lock; nothing was changed
 };
 
 struct InstallFailure {

@@ -21,6 +21,7 @@ InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& te
         case InstallError::DecodingFailed:
             return {TextMessage(texts, TextKey::ErrorToWaw, MessageIcon::Error), false};
         case InstallError::ListUpdateFailed:
+        case InstallError::GameBusy:
             // No language text covers it: the system's own message, under the program's title.
             return {Message{std::nullopt, failure.detail, MessageIcon::Error,
                             MessageModality::TaskModal, kApplicationTitle},

@@ -42,7 +42,8 @@ std::expected<std::string, std::string> ReadListToChange(const GameLock&, const 
     }
     std::string bytes;
     try {
-        bytes = ReadFileBytes(target);
+        // Read through the link, so that a failure names the list the user knows.
+        bytes = ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
     } catch (const FileSystemError& error) {
         return std::unexpected(std::string(error.what()));
     }

@@ -55,13 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  TextKey::ErrorToWaw, MessageIcon::Error, false}),
     test::CaseName());
 
-TEST(Feedback, ListUpdateFailureShowsTheSystemsMessageUnderTheProgramsTitle) {
-    const InstallFeedback feedback = FeedbackFor(
-        std::unexpected(InstallFailure{InstallError::ListUpdateFailed, "Permission denied: x"}),
-        LanguageTexts());
-    EXPECT_FALSE(feedback.closesDialog);
-    EXPECT_EQ(feedback.message, (Message{std::nullopt, "Permission denied: x", MessageIcon::Error,
-                                         MessageModality::TaskModal, "Stadivox"}));
+TEST(Feedback, ListUpdateFailureAndBusyGameShowTheirOwnMessageUnderTheProgramsTitle) {
+    for (const InstallError error : {InstallError::ListUpdateFailed, InstallError::GameBusy}) {
+        const InstallFeedback feedback = FeedbackFor(
+            std::unexpected(InstallFailure{error, "Permission denied: x"}), LanguageTexts());
+        EXPECT_FALSE(feedback.closesDialog);
+        EXPECT_EQ(feedback.message,
+                  (Message{std::nullopt, "Permission denied: x", MessageIcon::Error,
+                           MessageModality::TaskModal, "Stadivox"}));
+    }
 }
 
 TEST(Feedback, GameFolderThatCannotTakeChants) {

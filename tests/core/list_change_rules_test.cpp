@@ -36,6 +36,7 @@ enum class Command { Install, Register, Remove, Repair, InstallMany };
 struct Outcome {
     bool succeeded = false;
     std::string message;
+    std::optional<InstallError> installError{};
 };
 
 Outcome RunCommand(Command command, const test::GameFixture& game, const test::TempFolder& music) {
@@ -49,7 +50,10 @@ Outcome RunCommand(Command command, const test::GameFixture& game, const test::T
             const auto result = InstallChant(InstallRequest{Utf8FromPath(music / "pl_9.wav"),
                                                             game.Game(), "9", ChantKind::Player},
                                              decoder);
-            return {result.has_value(), result ? "" : result.error().detail};
+            if (!result) {
+                return {false, result.error().detail, result.error().error};
+            }
+            return {true, ""};
         }
         case Command::Register: {
             const auto result = RegisterChantLine(game.Game(), P8);
@@ -146,7 +150,10 @@ TEST_P(ListRulesTest, BusyGameIsReportedAndNothingChanges) {
     const std::string files = Sounds();
     const Outcome outcome = RunCommand(GetParam(), game, music);
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_NE(outcome.message.find("busy"), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.message, GameBusyMessage(game.Game()));
+    if (GetParam() == Command::Install) {
+        EXPECT_EQ(outcome.installError, InstallError::GameBusy);
+    }
     EXPECT_EQ(game.ListBytes(), before);
     EXPECT_EQ(Sounds(), files);
 }
