@@ -223,6 +223,16 @@ void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+    // Enter and Space on a file do what a double click does, so a chant can be installed
+    // without a mouse.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !selectedItems().isEmpty()) {
+        event->accept();
+        emit fileDoubleClicked();
+        return;
+    }
     const QListWidgetItem* before = currentItem();
     const bool wasSelected = before != nullptr && before->isSelected();
     QListWidget::keyPressEvent(event);

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -192,11 +193,22 @@ void MainWindow::AskForIdAndInstall(const std::string& source) {
     if (idDialog_ == nullptr) {
         return;
     }
+    RunAction([&] { idDialog_->AskAndInstall(source, *game); });
+}
+
+void MainWindow::RunAction(const std::function<void()>& action) {
     // The whole action, decoding included, belongs to one game folder: nothing here can be
-    // changed until it has ended.
+    // changed until it has ended. Disabling the window takes the keyboard from its controls:
+    // it goes back to the one that had it, and the window is the active one again.
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
-    idDialog_->AskAndInstall(source, *game);
+    action();
     setEnabled(true);
+    activateWindow();
+    QWidget* keyboard = focused && isAncestorOf(focused) && focused->isVisible()
+                            ? focused.data()
+                            : static_cast<QWidget*>(ui_->fileList);
+    keyboard->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
@@ -209,9 +221,8 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     if (!kind) {
         return;
     }
-    setEnabled(false);
-    const auto result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), this);
-    setEnabled(true);
+    std::expected<BatchResult, std::string> result;
+    RunAction([&] { result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), this); });
     environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 

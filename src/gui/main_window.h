@@ -67,6 +67,8 @@ private:
     void LoadLanguage(bool russian);
     void PreviewSelectedFile();
     void AskForIdAndInstall(const std::string& source);
+    // Runs an action with the window disabled; then the keyboard goes back where it was.
+    void RunAction(const std::function<void()>& action);
     void InstallDropped(const std::vector<fs::path>& files);
     void ShowChants();
 

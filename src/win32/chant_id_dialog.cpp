@@ -79,8 +79,10 @@ void ChantIdDialog::CreateControls(HWND dialog) {
     const HWND player =
         MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kPlayerSwitchId);
     const HWND team = MakeControl(dialog, L"BUTTON", BS_AUTORADIOBUTTON, kTeamSwitchId);
+    // The default button: Enter anywhere in the dialog confirms.
     const HWND install =
-        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kInstallButtonId);
+        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, kInstallButtonId);
+    ::SendMessageW(dialog, DM_SETDEFID, kInstallButtonId, 0);
     ::SendMessageW(player, BM_SETCHECK, BST_CHECKED, 0);
 
     PlaceScaled(label, id_dialog_layout::kIdLabel, dpi);
@@ -119,7 +121,10 @@ void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
     showing_ = true;
     ::EnableWindow(owner_, FALSE);
     CentreOnDesktop();
+    // Every showing starts with an empty ID that has the keyboard.
+    ::SetWindowTextW(Control(kIdEditId), L"");
     ::ShowWindow(dialog_, SW_SHOW);
+    ::SetForegroundWindow(dialog_);
     ::SetFocus(Control(kIdEditId));
 
     // The program may be asked to end meanwhile: the dialog closes, and the quit goes on to
@@ -127,10 +132,15 @@ void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
     RunModalLoop(dialog_, showing_);
     showing_ = false;
     // The owner is enabled before the dialog hides, so that it, not another program, becomes
-    // the active window.
+    // the active window. The keyboard must not stay with the hidden dialog: what is typed next
+    // would wait in its edit and end up in front of the next ID. The owner gives the keyboard
+    // back to the control that had it.
     ::EnableWindow(owner_, TRUE);
     ::ShowWindow(dialog_, SW_HIDE);
-    ClearAndFocusId();
+    ::SetWindowTextW(Control(kIdEditId), L"");
+    if (::GetActiveWindow() == dialog_ || ::GetActiveWindow() == nullptr) {
+        ::SetActiveWindow(owner_);
+    }
     game_.reset();
 }
 
@@ -146,11 +156,6 @@ ChantKind ChantIdDialog::ChosenKind() const {
     return ::SendMessageW(Control(kPlayerSwitchId), BM_GETCHECK, 0, 0) == BST_CHECKED
                ? ChantKind::Player
                : ChantKind::Team;
-}
-
-void ChantIdDialog::ClearAndFocusId() {
-    ::SetWindowTextW(Control(kIdEditId), L"");
-    ::SetFocus(Control(kIdEditId));
 }
 
 void ChantIdDialog::InstallTypedChant() {
@@ -196,10 +201,19 @@ LRESULT ChantIdDialog::HandleControlMessage(HWND edit, UINT message, WPARAM wPar
                 return ::DefSubclassProc(edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
             }
             break;
+        case WM_KEYDOWN:
+            // An edit in a dialog with a default button hands Enter on to that button, keyboard
+            // and all (Wine's does); here Enter is the edit's own, handled as its character.
+            if (wParam == VK_RETURN) {
+                return 0;
+            }
+            break;
         case WM_CHAR: {
             const auto c = static_cast<wchar_t>(wParam);
             if (c == kEnter) {
-                ::SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+                // Not BM_CLICK: a click gives the button the keyboard, and what is typed after a
+                // message must still reach the edit.
+                InstallTypedChant();
                 return 0;
             }
             if (c == kBackspace || IsEditingCommand(c)) {
@@ -230,12 +244,14 @@ INT_PTR ChantIdDialog::HandleDialogMessage(HWND dialog, UINT message, WPARAM wPa
             CreateControls(dialog);
             return FALSE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == kInstallButtonId && HIWORD(wParam) == BN_CLICKED) {
+            // Enter outside the ID edit comes as the default button's command.
+            if ((LOWORD(wParam) == kInstallButtonId && HIWORD(wParam) == BN_CLICKED) ||
+                LOWORD(wParam) == IDOK) {
                 InstallTypedChant();
                 return TRUE;
             }
-            // IDCANCEL is Escape: there is no cancel. IDOK is Enter outside the ID edit.
-            return LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK;
+            // IDCANCEL is Escape: there is no cancel.
+            return LOWORD(wParam) == IDCANCEL;
         case WM_CLOSE:
             RequestClose();
             return TRUE;

@@ -16,9 +16,10 @@ namespace stadivox::win32 {
 
 // Asks for the game's ID of a player or a team and installs the chosen file as that one's
 // chant: the user types the ID, chooses player or team, and confirms with the button or with
-// Enter in the ID edit. Created once at start-up, hidden, and shown modally for each chant. The
-// chosen kind stays between showings; the ID is cleared whenever the dialog closes. The ID edit
-// takes digits only, ten at most; a paste that would leave anything else is refused whole.
+// Enter anywhere in the dialog. Created once at start-up, hidden, and shown modally for each
+// chant. The chosen kind stays between showings; the ID is cleared whenever the dialog closes
+// and opens with the keyboard in it; once it closes, the keyboard goes back to the owner. The ID
+// edit takes digits only, ten at most; a paste that would leave anything else is refused whole.
 class ChantIdDialog {
 public:
     ChantIdDialog(HWND owner, MessageService& messages, const LanguageTexts& texts);
@@ -49,7 +50,6 @@ private:
     void CreateControls(HWND dialog);
     void InstallTypedChant();
     ChantKind ChosenKind() const;
-    void ClearAndFocusId();
     void CentreOnDesktop();
     // Whether the edit may take `inserted` in place of its selection.
     bool AcceptsInsertion(HWND edit, std::wstring_view inserted) const;

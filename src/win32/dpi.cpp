@@ -1,5 +1,7 @@
 #include "win32/dpi.h"
 
+#include <algorithm>
+
 namespace stadivox::win32 {
 namespace {
 
@@ -51,6 +53,23 @@ SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UI
         ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     }
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+POINT PositionWithin(POINT position, SIZE size, const RECT& area) {
+    const auto fit = [](LONG start, LONG length, LONG low, LONG high) {
+        return std::max(low, std::min(start, high - length));
+    };
+    return {fit(position.x, size.cx, area.left, area.right),
+            fit(position.y, size.cy, area.top, area.bottom)};
+}
+
+POINT PositionOnMonitor(POINT position, SIZE size) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoW(::MonitorFromPoint(position, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return position;
+    }
+    return PositionWithin(position, size, monitor.rcWork);
 }
 
 }  // namespace stadivox::win32

@@ -30,4 +30,10 @@ void PlaceScaled(HWND child, const DesignedRect& designed, UINT dpi);
 // The outer size of a window whose client area is `clientWidth` by `clientHeight` at `dpi`.
 SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
 
+// Where a window of `size` designed to open at `position` opens whole within `area` (a monitor's
+// work area): moved left and up as far as needed, never past the area's left and top edges.
+POINT PositionWithin(POINT position, SIZE size, const RECT& area);
+// The same within the work area of the monitor nearest to `position`.
+POINT PositionOnMonitor(POINT position, SIZE size);
+
 }  // namespace stadivox::win32

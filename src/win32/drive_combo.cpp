@@ -9,11 +9,12 @@
 
 namespace stadivox::win32 {
 
-DriveCombo::DriveCombo(HWND parent, ShellIcons& icons)
+DriveCombo::DriveCombo(HWND parent, ShellIcons& icons, const RECT& bounds)
     : combo_(::CreateWindowExW(
           0, WC_COMBOBOXEXW, L"",
-          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
-          parent, reinterpret_cast<HMENU>(kDriveComboId), ::GetModuleHandleW(nullptr), nullptr)),
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST,
+          bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+          reinterpret_cast<HMENU>(kDriveComboId), ::GetModuleHandleW(nullptr), nullptr)),
       icons_(icons) {
     ::SendMessageW(combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(icons_.imageList()));
 }

@@ -15,7 +15,9 @@ namespace stadivox::win32 {
 // the parent hears that a volume came or went.
 class DriveCombo {
 public:
-    DriveCombo(HWND parent, ShellIcons& icons);
+    // `bounds` is the selection field with the dropped list below it, in the parent's pixels: a
+    // combo box takes the height of its list from the height it is created with.
+    DriveCombo(HWND parent, ShellIcons& icons, const RECT& bounds);
 
     HWND hwnd() const { return combo_; }
     const std::vector<std::string>& roots() const { return roots_; }

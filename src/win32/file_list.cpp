@@ -6,6 +6,7 @@
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace stadivox::win32 {
 namespace {
@@ -23,10 +24,47 @@ FileList::FileList(HWND parent, ShellIcons& icons)
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(kFileListId),
                               ::GetModuleHandleW(nullptr), nullptr)),
       icons_(icons),
-      background_(::CreateSolidBrush(kSilver)) {}
+      background_(::CreateSolidBrush(kSilver)) {
+    Subclass(list_, this);
+}
 
 FileList::~FileList() {
+    RemoveSubclass<FileList>(list_);
     ::DeleteObject(background_);
+}
+
+LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto confirms = [](WPARAM key) { return key == VK_RETURN || key == VK_SPACE; };
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Enter reaches the list, not the window's default command.
+            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+                return ::DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            }
+            break;
+        case WM_KEYDOWN:
+            // Enter and Space on a file do what a double click does, so a chant can be
+            // installed without a mouse.
+            if (confirms(wParam)) {
+                if (::SendMessageW(list, LB_GETCURSEL, 0, 0) >= 0) {
+                    ::SendMessageW(::GetParent(list), WM_COMMAND,
+                                   MAKEWPARAM(kFileListId, LBN_DBLCLK),
+                                   reinterpret_cast<LPARAM>(list));
+                }
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            // Their characters would look for a name starting with them.
+            if (wParam == L'\r' || wParam == L' ') {
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(list, message, wParam, lParam);
 }
 
 void FileList::ReadFolder(const std::string& folder) {

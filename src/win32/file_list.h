@@ -12,7 +12,8 @@ namespace stadivox::win32 {
 // The audio files of one folder in an owner-drawn list box: files only, names matching the mask
 // without regard to case, alphabetical, each with the shell's icon for its type, silver with
 // navy text. Nothing is selected after reading. As in any list box, only the left mouse button
-// selects and double-clicks; the parent gets LBN_SELCHANGE and LBN_DBLCLK.
+// selects and double-clicks; the parent gets LBN_SELCHANGE and LBN_DBLCLK. Enter and Space on
+// the selected file send LBN_DBLCLK too.
 class FileList {
 public:
     FileList(HWND parent, ShellIcons& icons);
@@ -29,6 +30,8 @@ public:
 
     void Draw(const DRAWITEMSTRUCT& item);
     HBRUSH background() const { return background_; }
+
+    LRESULT HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     HWND list_;

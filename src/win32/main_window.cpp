@@ -47,10 +47,12 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     RegisterWindowClass(kClassName, RoutedWindowProcedure<MainWindow>, background_);
     const SIZE size =
         OuterSize(main_layout::kClientWidth, main_layout::kClientHeight, kStyle, 0, dpi_);
-    window_ = ::CreateWindowExW(0, kClassName, Wide(kMainWindowCaption).c_str(), kStyle,
-                                Scale(main_layout::kPosition.x, dpi_),
-                                Scale(main_layout::kPosition.y, dpi_), size.cx, size.cy, nullptr,
-                                nullptr, ::GetModuleHandleW(nullptr), this);
+    // The designed position, scaled, can leave part of a large window off a small screen.
+    const POINT position = PositionOnMonitor(
+        {Scale(main_layout::kPosition.x, dpi_), Scale(main_layout::kPosition.y, dpi_)}, size);
+    window_ = ::CreateWindowExW(0, kClassName, Wide(kMainWindowCaption).c_str(), kStyle, position.x,
+                                position.y, size.cx, size.cy, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
     // Per monitor, the window's own DPI can differ from the system's.
     dpi_ = DpiOf(window_);
     CreateControls();
@@ -87,7 +89,7 @@ void MainWindow::CreateControls() {
                 kEnglishSwitchId);
     MakeControl(window_, L"BUTTON", kRussianSwitchText, BS_AUTORADIOBUTTON, kRussianSwitchId);
     creditLabel_ = std::make_unique<TypingLabel>(window_, kCreditText, environment_.random);
-    driveCombo_ = std::make_unique<DriveCombo>(window_, icons_);
+    driveCombo_ = std::make_unique<DriveCombo>(window_, icons_, DriveComboBounds());
     folderList_ = std::make_unique<FolderList>(window_, icons_);
     fileList_ = std::make_unique<FileList>(window_, icons_);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kPlayOnClickId);
@@ -103,8 +105,10 @@ void MainWindow::Layout() {
     PlaceScaled(Control(kEnglishSwitchId), kEnglishSwitch, dpi_);
     PlaceScaled(Control(kRussianSwitchId), kRussianSwitch, dpi_);
     PlaceScaled(creditLabel_->hwnd(), kCreditLabel, dpi_);
-    PlaceScaled(driveCombo_->hwnd(),
-                {kDriveCombo.left, kDriveCombo.top, kDriveCombo.width, kDriveListHeight}, dpi_);
+    const RECT drives = DriveComboBounds();
+    ::SetWindowPos(driveCombo_->hwnd(), nullptr, drives.left, drives.top,
+                   drives.right - drives.left, drives.bottom - drives.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     PlaceScaled(folderList_->hwnd(), kFolderList, dpi_);
     PlaceScaled(fileList_->hwnd(), kFileList, dpi_);
     PlaceScaled(Control(kPlayOnClickId), kPlayOnClick, dpi_);
@@ -127,6 +131,13 @@ void MainWindow::Layout() {
         SetFont(Control(id), fonts_->regular());
     }
     FitGameFolderLabel();
+}
+
+RECT MainWindow::DriveComboBounds() const {
+    using namespace main_layout;
+    const int left = Scale(kDriveCombo.left, dpi_);
+    const int top = Scale(kDriveCombo.top, dpi_);
+    return {left, top, left + Scale(kDriveCombo.width, dpi_), top + Scale(kDriveListHeight, dpi_)};
 }
 
 void MainWindow::FitGameFolderLabel() {
@@ -239,14 +250,29 @@ void MainWindow::RunAction(const std::function<void()>& action) {
     // The whole action, decoding included, belongs to one game folder: nothing here can be
     // changed until it has ended.
     actionRunning_ = true;
+    // Disabling the window takes the keyboard from its controls: it goes back to the one that
+    // had it when the action ends, however the action ends.
+    const HWND focused = ::GetFocus();
     ::EnableWindow(window_, FALSE);
     action();
     ::EnableWindow(window_, TRUE);
     actionRunning_ = false;
+    if (window_ != nullptr) {
+        ReturnKeyboard(focused);
+    }
     if (closeAfterAction_) {
         closeAfterAction_ = false;
         Close();
     }
+}
+
+void MainWindow::ReturnKeyboard(HWND focused) {
+    if (::GetActiveWindow() != window_) {
+        ::SetActiveWindow(window_);
+    }
+    const bool ours = focused != nullptr && ::IsWindow(focused) && ::IsChild(window_, focused) &&
+                      ::IsWindowEnabled(focused) && ::IsWindowVisible(focused);
+    ::SetFocus(ours ? focused : fileList_->hwnd());
 }
 
 std::optional<GameFolder> MainWindow::PreparedGame() {

@@ -90,6 +90,8 @@ private:
     void CreateControls();
     void Layout();
     void FitGameFolderLabel();
+    // The drive selector with its dropped list, at the window's DPI.
+    RECT DriveComboBounds() const;
     void ApplyStartUpState(const StartUpState& start);
     void MoveToSavedFolder(const std::string& folder);
     void LanguageSwitchClicked();
@@ -97,6 +99,9 @@ private:
     void PreviewSelectedFile();
     // Runs an action with the window disabled; a close request meanwhile waits for its end.
     void RunAction(const std::function<void()>& action);
+    // Makes the window active again with the keyboard in `focused`, if that is still one of its
+    // controls, else in the file list.
+    void ReturnKeyboard(HWND focused);
     // The game folder's sounds folder made ready, or empty (after saying why) when it cannot be
     // or an action is under way.
     std::optional<GameFolder> PreparedGame();

@@ -2,6 +2,7 @@
 // dialog, Enter, and what ends up on disk.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTimer>
@@ -116,6 +117,48 @@ TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
 
     InstallByDoubleClick("chant.wav", "46");
     EXPECT_TRUE(fs::exists(Sounds() / "fm_tm_46.wav")) << "the team button stayed checked";
+}
+
+// Keys go where the keyboard is (the application's focus widget), as a person's keys do: two
+// chants in a row without a double click, the kind chosen with the mouse and confirmed with
+// Enter, and digits typed between them never reach the next ID.
+TEST_F(InstallRoad, KeyboardAloneInstallsTwoChantsUnderTheirIds) {
+    Window().activateWindow();
+    Files()->setFocus();
+    const auto keyboard = [] { return QApplication::focusWidget(); };
+    const auto select = [this](const QString& file) {
+        const auto items = Files()->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        Files()->setCurrentItem(items.front());
+    };
+    int openings = 0;
+    QStringList idsAtOpening;
+    QTimer inDialog;
+    inDialog.setInterval(5);
+    QObject::connect(&inDialog, &QTimer::timeout, [&] {
+        if (!Dialog().isVisible() || idsAtOpening.size() > openings) {
+            return;
+        }
+        idsAtOpening << IdEdit()->text();
+        QTest::keyClicks(keyboard(), openings == 0 ? "77" : "5");
+        if (openings == 1) {
+            QTest::mouseClick(Find<QRadioButton>("teamRadio"), Qt::LeftButton);
+        }
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+    });
+    inDialog.start();
+
+    select("chant.wav");
+    QTest::keyClick(keyboard(), Qt::Key_Return);
+    openings = 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard() == Files(); }, 2000))
+        << "the keyboard is back in the file list";
+    QTest::keyClicks(keyboard(), "9");
+    select("other.wav");
+    QTest::keyClick(keyboard(), Qt::Key_Space);
+
+    EXPECT_EQ(idsAtOpening, (QStringList{"", ""}));
+    EXPECT_EQ(test::ListFolder(Sounds()), "fm_pl_77.wav fm_tm_5.wav");
 }
 
 TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {

@@ -82,6 +82,23 @@ TEST_F(MainWindowTest, HasItsDesignedGeometry) {
     EXPECT_LE(browse.bottom, client.bottom) << "the bottom row is inside the window";
 }
 
+// Run on a screen of 1280 x 1024 and, by windows_small_screen_tests, of 800 x 600: a window of the
+// designed size at the designed position would hang off the smaller one.
+TEST_F(MainWindowTest, OpensWholeOnItsMonitor) {
+    Start();
+    RECT window{};
+    ::GetWindowRect(Window(), &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(
+        ::GetMonitorInfoW(::MonitorFromWindow(Window(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& area = monitor.rcWork;
+    EXPECT_GE(window.left, area.left);
+    EXPECT_GE(window.top, area.top);
+    EXPECT_LE(window.right, area.right) << "screen " << area.right << " x " << area.bottom;
+    EXPECT_LE(window.bottom, area.bottom) << "screen " << area.right << " x " << area.bottom;
+}
+
 // At any other DPI every designed size grows by the same factor, and the frame is the system's.
 TEST(Dpi, DesignedSizesScaleWithTheDpi) {
     EXPECT_EQ(Scale(656, 96), 656);
@@ -94,6 +111,29 @@ TEST(Dpi, DesignedSizesScaleWithTheDpi) {
     EXPECT_GT(at96.cy, 522);
     EXPECT_GT(at144.cx, 984);
     EXPECT_GT(at144.cy, 783);
+}
+
+// The designed position is scaled with the DPI; the window opens whole within the monitor's work
+// area all the same.
+TEST(Dpi, WindowOpensWholeWithinTheWorkArea) {
+    struct Case {
+        POINT position;
+        SIZE size;
+        RECT area;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {{223, 117}, {662, 550}, {0, 0, 1280, 994}, {223, 117}},       // fits as designed
+        {{334, 175}, {996, 826}, {0, 0, 1280, 994}, {284, 168}},       // 150 % on 1280 x 1024
+        {{334, 175}, {1400, 1100}, {0, 0, 1280, 994}, {0, 0}},         // larger than the area
+        {{-1500, 40}, {996, 826}, {-1920, 30, 0, 1080}, {-1500, 40}},  // a monitor to the left
+        {{-500, 40}, {996, 826}, {-1920, 30, 0, 1080}, {-996, 40}},
+    };
+    for (const Case& c : cases) {
+        const POINT placed = PositionWithin(c.position, c.size, c.area);
+        EXPECT_EQ(placed.x, c.expected.x) << c.position.x << "," << c.position.y;
+        EXPECT_EQ(placed.y, c.expected.y) << c.position.x << "," << c.position.y;
+    }
 }
 
 struct LanguageFlagsCase {

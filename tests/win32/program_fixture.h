@@ -61,12 +61,13 @@ protected:
     }
 
     void Start() {
-        running = win32::Program::Start(win32::ProgramEnvironment{
-            program.path(), &SystemGameRegistry(), &messages, &folderDialog, [](int) { return 1; },
-            [] {
-                return std::unique_ptr<audio::AudioOutput>(
-                    audio::WaveOutAudioOutput::OpenDefault());
-            }});
+        running = win32::Program::Start(
+            win32::ProgramEnvironment{program.path(), &SystemGameRegistry(), messageService,
+                                      &folderDialog, [](int) { return 1; },
+                                      [] {
+                                          return std::unique_ptr<audio::AudioOutput>(
+                                              audio::WaveOutAudioOutput::OpenDefault());
+                                      }});
         ASSERT_NE(running, nullptr) << "needs a sound server; ./scripts/test starts one";
         running->Show(SW_SHOWNORMAL);
         ProcessMessages();
@@ -115,6 +116,8 @@ protected:
     TempFolder program;
     GameKeys keys;
     MessageRecorder messages;
+    // Where the program's boxes go: recorded, unless a test shows the system's own.
+    MessageService* messageService = &messages;
     AnsweringFolderDialog folderDialog;
     std::unique_ptr<win32::Program> running;
 

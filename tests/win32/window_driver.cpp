@@ -1,6 +1,8 @@
 #include "window_driver.h"
 
 #include <chrono>
+#include <cwctype>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -27,6 +29,64 @@ LPARAM At(POINT point) {
 std::map<UINT_PTR, WhenReady*>& Watchers() {
     static std::map<UINT_PTR, WhenReady*> watchers;
     return watchers;
+}
+
+std::map<UINT_PTR, Script*>& Scripts() {
+    static std::map<UINT_PTR, Script*> scripts;
+    return scripts;
+}
+
+void SendKey(WORD virtualKey) {
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+WORD VirtualKeyOf(wchar_t key) {
+    switch (key) {
+        case L'\r':
+            return VK_RETURN;
+        case L' ':
+            return VK_SPACE;
+        case L'\t':
+            return VK_TAB;
+        case L'\x1b':
+            return VK_ESCAPE;
+        default:
+            // Digits and capital letters are their own virtual keys.
+            return static_cast<WORD>(::towupper(key));
+    }
+}
+
+void MouseAt(HWND window, POINT point, std::initializer_list<DWORD> buttons) {
+    ::ClientToScreen(window, &point);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs;
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = ::MulDiv(point.x, 65535, width - 1);
+    move.mi.dy = ::MulDiv(point.y, 65535, height - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(move);
+    for (const DWORD button : buttons) {
+        INPUT press{};
+        press.type = INPUT_MOUSE;
+        press.mi.dwFlags = button;
+        inputs.push_back(press);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+POINT ClientCentre(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    return {client.right / 2, client.bottom / 2};
 }
 
 }  // namespace
@@ -143,6 +203,85 @@ void SetClipboardText(std::wstring_view text) {
         ::SetClipboardData(CF_UNICODETEXT, memory);
     }
     ::CloseClipboard();
+}
+
+void PressKeys(std::wstring_view keys) {
+    for (const wchar_t key : keys) {
+        SendKey(VirtualKeyOf(key));
+    }
+}
+
+void ClickWithMouse(HWND window) {
+    ClickWithMouse(window, ClientCentre(window));
+}
+
+void ClickWithMouse(HWND window, POINT point) {
+    MouseAt(window, point, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void ClickItemWithMouse(HWND list, int index) {
+    ClickWithMouse(list, ItemCentre(list, index));
+}
+
+void DoubleClickItemWithMouse(HWND list, int index) {
+    MouseAt(list, ItemCentre(list, index),
+            {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+Script::Script() : timer_(::SetTimer(nullptr, 0, 5, Tick)) {
+    Scripts()[timer_] = this;
+}
+
+Script::~Script() {
+    ::KillTimer(nullptr, timer_);
+    Scripts().erase(timer_);
+}
+
+Script& Script::When(std::function<bool()> ready, std::function<void()> action) {
+    steps_.push_back({std::move(ready), std::move(action)});
+    return *this;
+}
+
+Script& Script::After(int milliseconds, std::function<void()> action) {
+    return When(
+        [this, milliseconds] {
+            return ::GetTickCount64() >=
+                   lastStepAt_ + static_cast<unsigned long long>(milliseconds);
+        },
+        std::move(action));
+}
+
+bool Script::Run(int seconds) {
+    deadline_ = ::GetTickCount64() + static_cast<unsigned long long>(seconds) * 1000;
+    while (!done() && ::GetTickCount64() < deadline_) {
+        ProcessMessages();
+        ::Sleep(5);
+    }
+    return done();
+}
+
+void Script::RunReadySteps() {
+    // A step that never becomes ready may leave a modal loop running, and this loop's Run
+    // cannot end until it does: close what is shown, so the test fails instead of hanging.
+    if (deadline_ != 0 && ::GetTickCount64() >= deadline_) {
+        for (const HWND dialog : ShownDialogs()) {
+            ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    // The index moves on first: a step may run a modal loop, inside which the next steps run.
+    while (next_ < steps_.size() && steps_[next_].ready()) {
+        const std::function<void()> action = steps_[next_].action;
+        ++next_;
+        lastStepAt_ = ::GetTickCount64();
+        action();
+    }
+}
+
+void CALLBACK Script::Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    if (const auto found = Scripts().find(id); found != Scripts().end()) {
+        found->second->RunReadySteps();
+    }
 }
 
 WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> action)

@@ -40,9 +40,53 @@ void PostKey(HWND window, UINT virtualKey);
 
 void SetClipboardText(std::wstring_view text);
 
+// The user's own input, through SendInput: it reaches whichever window the system gives it to
+// (the active window's focused control), as a person's keys and clicks do, so focus faults show.
+// Keys: digits, letters, and "\r" (Enter), " " (Space), "\t" (Tab), "\x1b" (Escape).
+void PressKeys(std::wstring_view keys);
+// Clicks with the left button at the centre of `window`, or at `point` in its client area.
+void ClickWithMouse(HWND window);
+void ClickWithMouse(HWND window, POINT point);
+// Clicks and double-clicks an item of a list box with the mouse.
+void ClickItemWithMouse(HWND list, int index);
+void DoubleClickItemWithMouse(HWND list, int index);
+
 // The visible dialog boxes (class #32770) of this thread: the system's message boxes, task
 // dialogs and folder dialog.
 std::vector<HWND> ShownDialogs();
+
+// Runs steps one after another, each once its condition holds, checked every few milliseconds
+// by a thread timer: thread timers are served inside modal loops (a dialog's, a message box's,
+// a decoding's), so a step can operate a window that runs its own loop. The timer goes with the
+// object.
+class Script {
+public:
+    Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+    ~Script();
+
+    Script& When(std::function<bool()> ready, std::function<void()> action);
+    // A step that waits `milliseconds` after the one before it, for input to be handled.
+    Script& After(int milliseconds, std::function<void()> action);
+    // Handles messages until every step has run or `seconds` have passed; true when all ran.
+    bool Run(int seconds = 20);
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
+    void RunReadySteps();
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    unsigned long long lastStepAt_ = 0;
+    unsigned long long deadline_ = 0;
+    UINT_PTR timer_;
+};
 
 // Runs `action` once `ready` holds, checked every few milliseconds by a thread timer: thread
 // timers are served inside modal loops (a dialog's, a message box's, a decoding's), so the action
