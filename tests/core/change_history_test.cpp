@@ -94,8 +94,9 @@ TEST_F(ChangeHistoryTest, EachChangeIsDescribedAndUndoneLatestFirst) {
     const auto nothing = UndoLatestChange(game.Game());
     ASSERT_FALSE(nothing.has_value());
     EXPECT_NE(nothing.error().find("Nothing to undo"), std::string::npos);
-    EXPECT_FALSE(fs::exists(game.Sounds().parent_path().parent_path() / "data/sounds/stadivox"))
-        << "the history is not where the game reads chants from";
+    // The history lives beside the game's data, never where the game reads chants from.
+    EXPECT_TRUE(fs::is_directory(game.root / "game/stadivox/history"));
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
 }
 
 TEST_F(ChangeHistoryTest, ListChangedBySomethingElseIsNotUndoneOver) {
@@ -121,6 +122,27 @@ TEST_F(ChangeHistoryTest, OldestChangesAreDroppedBeyondTheBound) {
     }
     EXPECT_EQ(dropped, std::vector<std::string>{"install of player 7"});
     EXPECT_EQ(ListChanges(game.Game())->size(), kHistoryMaxChanges);
+}
+
+// The bytes count too: two replaced chants of 600 MiB each (files with holes, which take no
+// room on the disk) are more than the history keeps, and the older one goes.
+TEST_F(ChangeHistoryTest, OldestChangesAreDroppedBeyondTheBytesBound) {
+    for (const char* name : {"fm_pl_1.wav", "fm_pl_2.wav"}) {
+        const fs::path big = game.root.Write("game/data/sounds/" + std::string(name), "RIFF");
+        fs::resize_file(big, std::uint64_t{600} << 20);
+    }
+    std::vector<std::string> dropped;
+    for (const char* id : {"1", "2"}) {
+        const auto result = InstallChant(
+            InstallRequest{Source("a", "ab"), game.Game(), id, ChantKind::Player}, Decoder());
+        ASSERT_TRUE(result.has_value()) << result.error().detail;
+        dropped.insert(dropped.end(), result->historyDropped.begin(), result->historyDropped.end());
+    }
+    EXPECT_EQ(dropped, std::vector<std::string>{"replacement of player 1"});
+    const auto changes = ListChanges(game.Game());
+    ASSERT_EQ(changes->size(), 1u);
+    EXPECT_EQ(changes->front().what, "replacement of player 2");
+    EXPECT_GE(changes->front().bytes, std::uint64_t{600} << 20);
 }
 
 // The promise: any sequence of up to 50 changes, all undone, gives back the chant files and
