@@ -63,10 +63,30 @@ bool IsLeftover(const fs::directory_entry& entry, const std::string& name) {
     return !error && fs::file_time_type::clock::now() - written > kLeftoverAge;
 }
 
+// The list's folder within the game folder: "data/match events/".
+std::string_view ListFolderText() {
+    return kMatchSoundsList.substr(0, kMatchSoundsList.find_last_of(kPathSeparator) + 1);
+}
+
+// Leftovers beside the list: writes of the list that were stopped where the system has no
+// unnamed files (Windows).
+void AddListFolderLeftovers(const GameFolder& game, Catalogue& catalogue) {
+    const fs::path folder =
+        PathFromUtf8(WithTrailingSeparator(game.text()) + std::string(ListFolderText()));
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = Utf8FromPath(it->path().filename());
+        if (IsLeftover(*it, name)) {
+            catalogue.leftovers.push_back(std::string(ListFolderText()) + name);
+        }
+    }
+}
+
 // A sounds folder that cannot be listed in full is an error: every chant would seem to have no
 // file, and dropping "missing" lines would empty the list.
-std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path& sounds,
+std::expected<Catalogue, std::string> Join(std::string_view list, const GameFolder& game,
                                            Headers headers) {
+    const fs::path sounds = PathFromUtf8(game.SoundsFolder());
     ChantMap chants;
     std::size_t number = 0;
     for (const ListLine& line : SplitListLines(list)) {
@@ -95,12 +115,13 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const fs::path
                            readHeader ? ReadWavFacts(it->path()) : std::nullopt};
             entry.files.push_back(std::move(file));
         } else if (IsLeftover(*it, name)) {
-            catalogue.leftovers.push_back(name);
+            catalogue.leftovers.push_back(std::string(kSoundsFolder) + name);
         }
     }
     if (error) {
         return std::unexpected(FileSystemError(error, "read the folder", sounds).what());
     }
+    AddListFolderLeftovers(game, catalogue);
     std::sort(catalogue.leftovers.begin(), catalogue.leftovers.end());
 
     catalogue.chants.reserve(chants.size());
@@ -204,7 +225,7 @@ std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
     if (!list) {
         return std::unexpected(list.error());
     }
-    return Join(*list, PathFromUtf8(game.SoundsFolder()), Headers::All);
+    return Join(*list, game, Headers::All);
 }
 
 std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
@@ -240,7 +261,7 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         return std::unexpected(list.error());
     }
     const fs::path sounds = PathFromUtf8(game.SoundsFolder());
-    const auto joined = Join(*list, sounds, Headers::None);
+    const auto joined = Join(*list, game, Headers::None);
     if (!joined) {
         return std::unexpected(joined.error());
     }
@@ -332,7 +353,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         return std::unexpected("The game has no sounds folder, so no line is dropped: " +
                                game.SoundsFolder());
     }
-    const auto joined = Join(*list, sounds, Headers::WithoutLineOnly);
+    const auto joined = Join(*list, game, Headers::WithoutLineOnly);
     if (!joined) {
         return std::unexpected(joined.error());
     }
@@ -365,7 +386,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
     // Files of interrupted runs are no chants: they go without a record.
     for (const std::string& name : catalogue.leftovers) {
         std::error_code error;
-        if (fs::remove(sounds / PathFromUtf8(name), error)) {
+        if (fs::remove(PathFromUtf8(WithTrailingSeparator(game.text()) + name), error)) {
             ++change.leftoversRemoved;
         }
     }

@@ -41,8 +41,9 @@ struct CatalogueChant {
 
 struct Catalogue {
     std::vector<CatalogueChant> chants;  // players first, then teams, by ID
-    // Temporary files of Stadivox's own naming ("~1a2b3c.tmp") in the sounds folder that no
-    // running program is writing: what a killed run left.
+    // Temporary files of Stadivox's own naming ("~1a2b3c.tmp") in the sounds folder or beside
+    // the list that no running program is writing: what a killed run left. Paths from the game
+    // folder ("data/sounds/~1a2b3c.tmp").
     std::vector<std::string> leftovers;
 
     bool Clean() const;

@@ -20,16 +20,24 @@ TEST(Leftovers, CheckReportsAndRepairRemovesOnlyOldFilesOfOurNaming) {
     // Not our naming: none of our business.
     const fs::path theirs = game.root.Write("game/data/sounds/~other.tmp", "x");
     fs::last_write_time(theirs, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // A new list whose writing was stopped, beside the list.
+    const fs::path list = game.root.Write("game/data/match events/~aaa000.tmp", "#\r\n");
+    fs::last_write_time(list, fs::file_time_type::clock::now() - std::chrono::hours(2));
 
     const auto catalogue = ReadCatalogue(game.Game());
     ASSERT_TRUE(catalogue.has_value()) << catalogue.error();
-    EXPECT_EQ(catalogue->leftovers, std::vector<std::string>{"~1a2b3c.tmp"});
+    const std::string events(
+        kMatchSoundsList.substr(0, kMatchSoundsList.rfind(kPathSeparator) + 1));
+    EXPECT_EQ(catalogue->leftovers,
+              (std::vector<std::string>{events + "~aaa000.tmp",
+                                        std::string(kSoundsFolder) + "~1a2b3c.tmp"}));
     EXPECT_FALSE(catalogue->Clean());
 
     const auto repaired = RepairChants(game.Game(), false);
     ASSERT_TRUE(repaired.has_value()) << repaired.error();
-    EXPECT_EQ(repaired->leftoversRemoved, 1u);
+    EXPECT_EQ(repaired->leftoversRemoved, 2u);
     EXPECT_EQ(test::ListFolder(game.Sounds()), "~4d5e6f.tmp ~other.tmp");
+    EXPECT_FALSE(fs::exists(list));
 }
 
 #ifdef __linux__
