@@ -18,28 +18,32 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::string_view FindingText(Finding finding) {
+std::string_view FindingText(Finding finding, const LanguageTexts& texts) {
     switch (finding) {
         case Finding::FileWithoutLine:
-            return "no list line";
+            return texts[TextKey::StateNoListLine];
         case Finding::LineWithoutFile:
-            return "no file";
+            return texts[TextKey::StateNoFile];
         case Finding::LineTwice:
-            return "listed twice";
+            return texts[TextKey::StateListedTwice];
         case Finding::NameCase:
-            return "file name in other letter case";
+            return texts[TextKey::StateNameCase];
         case Finding::NotPlayable:
-            return "not a WAV file the game plays";
+            return texts[TextKey::StateNotPlayable];
     }
     return {};
 }
 
-std::string StateText(const CatalogueChant& chant) {
+std::string StateText(const CatalogueChant& chant, const LanguageTexts& texts) {
     std::vector<std::string> parts;
     for (const Finding finding : chant.findings) {
-        parts.emplace_back(FindingText(finding));
+        parts.emplace_back(FindingText(finding, texts));
     }
-    return parts.empty() ? "ok" : Joined(parts);
+    return parts.empty() ? texts[TextKey::StateOk] : Joined(parts);
+}
+
+const std::string& KindText(ChantKind kind, const LanguageTexts& texts) {
+    return texts[kind == ChantKind::Player ? TextKey::Player : TextKey::Team];
 }
 
 std::string LengthText(const CatalogueChant& chant) {
@@ -61,19 +65,33 @@ std::string FilesText(const CatalogueChant& chant) {
     return Joined(names);
 }
 
-std::string RemoveQuestion(const ChantRef& chant) {
-    return "Remove the " + std::string(KindName(chant.kind)) + " chant " + chant.id +
-           ": its file and its line in the game's list?";
+std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts) {
+    return Filled(texts[TextKey::RemoveQuestionText],
+                  {{"%KIND%", KindText(chant.kind, texts)}, {"%ID%", chant.id}});
 }
 
-std::string BatchSummary(const BatchResult& result) {
-    std::string summary = std::to_string(result.installed.size()) + " installed, " +
-                          std::to_string(result.replaced.size()) + " replaced, " +
-                          std::to_string(result.skipped.size()) + " skipped";
+std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts) {
+    std::string summary = Filled(texts[TextKey::BatchSummaryText],
+                                 {{"%INSTALLED%", std::to_string(result.installed.size())},
+                                  {"%REPLACED%", std::to_string(result.replaced.size())},
+                                  {"%SKIPPED%", std::to_string(result.skipped.size())}});
     for (const SkippedSource& skipped : result.skipped) {
         summary += "\n" + skipped.source + ": " + skipped.reason;
     }
     return summary;
+}
+
+std::optional<Message> RepairEndMessage(const ChantChange& change, const LanguageTexts& texts) {
+    if (change.notRegistered.empty()) {
+        return std::nullopt;
+    }
+    std::string text = texts[TextKey::RepairLeftOut];
+    for (const CatalogueChant& chant : change.notRegistered) {
+        text += "\n" + KindText(chant.chant.kind, texts) + " " + chant.chant.id + ": " +
+                StateText(chant, texts);
+    }
+    return Message{std::nullopt, text, MessageIcon::Warning, MessageModality::TaskModal,
+                   kApplicationTitle};
 }
 
 Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,
@@ -81,7 +99,7 @@ Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,
     if (!result) {
         return TextMessage(texts, TextKey::ErrorFile, MessageIcon::Information);
     }
-    return Message{std::nullopt, BatchSummary(*result),
+    return Message{std::nullopt, BatchSummary(*result, texts),
                    result->skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,
                    MessageModality::TaskModal, kApplicationTitle};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,26 +13,29 @@
 
 namespace stadivox {
 
-// What the windows show about the chants of a game, the same words in every shell.
-inline constexpr char kChantsWindowCaption[] = "Installed chants";
-inline constexpr char kBatchProgressText[] = "Installing chants...";
-inline constexpr char kBareIdKindQuestion[] = "Whose chants are the files named by a bare ID?";
-inline constexpr char kDropMissingText[] = "also remove lines without a file";
+// What the windows show about the chants of a game, the same words in every shell, in the
+// language of `texts`.
 
 // What a finding means, in a few words for the state column.
-std::string_view FindingText(Finding finding);
+std::string_view FindingText(Finding finding, const LanguageTexts& texts);
 // The state column: "ok", or each finding's words.
-std::string StateText(const CatalogueChant& chant);
+std::string StateText(const CatalogueChant& chant, const LanguageTexts& texts);
 // The first file's length from its header, "12.3 s"; empty when it is no WAV file.
 std::string LengthText(const CatalogueChant& chant);
 // The files' names as the lists show them.
 std::string FilesText(const CatalogueChant& chant);
+// The kind column: the language's Player or Team.
+const std::string& KindText(ChantKind kind, const LanguageTexts& texts);
 
 // The question asked before a chant is removed.
-std::string RemoveQuestion(const ChantRef& chant);
+std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts);
 
 // "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
-std::string BatchSummary(const BatchResult& result);
+std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts);
+// The box after a repair that left chants without a line (files the game cannot play), naming
+// each with its state; none when it left none.
+std::optional<Message> RepairEndMessage(const ChantChange& change, const LanguageTexts& texts);
+
 // The box that ends a batch: the summary, a warning when something was skipped; when the batch
 // could not run at all, the language's ErrorFile text.
 Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,

@@ -25,6 +25,29 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"ErrorCopy", "Какая-то фигня, не копируется =( !"},
     {"ErrorToWaw", "Какая-то фигня, не могу перекодировать в wav =( !"},
     {"Chants", "Кричалки..."},
+    {"ChantsCaption", "Установленные кричалки"},
+    {"ChantsFilter", "Фильтр"},
+    {"ColumnKind", "Чья"},
+    {"ColumnId", "ID"},
+    {"ColumnFile", "Файл"},
+    {"ColumnLength", "Длина"},
+    {"ColumnState", "Состояние"},
+    {"PlayChant", "Слушать"},
+    {"RemoveChant", "Удалить..."},
+    {"RepairChants", "Починить"},
+    {"DropMissing", "и убрать строки без файла"},
+    {"UndoChange", "Отменить"},
+    {"RepairLeftOut", "Эти кричалки остались без строки в списке: игра не сможет их сыграть."},
+    {"StateOk", "в порядке"},
+    {"StateNoListLine", "нет строки в списке"},
+    {"StateNoFile", "нет файла"},
+    {"StateListedTwice", "в списке дважды"},
+    {"StateNameCase", "имя файла в другом регистре"},
+    {"StateNotPlayable", "не WAV-файл, который играет игра"},
+    {"RemoveQuestion", "Удалить кричалку (%KIND%) %ID%: её файл и её строку в списке игры?"},
+    {"BatchKindQuestion", "Чьи кричалки в файлах, названных одним ID?"},
+    {"BatchProgress", "Установка кричалок..."},
+    {"BatchSummary", "установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
 }};
 
 }  // namespace
@@ -55,6 +78,27 @@ LanguageTexts LoadLanguageTexts(const fs::path& languageFile) {
 
 fs::path LanguageFilePath(const fs::path& programFolder, bool russian) {
     return programFolder / PathFromUtf8(russian ? kRussianLanguageFile : kEnglishLanguageFile);
+}
+
+std::string Filled(std::string_view text,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string filled;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        bool replaced = false;
+        for (const auto& [placeholder, value] : values) {
+            if (text.substr(at).starts_with(placeholder)) {
+                filled += value;
+                at += placeholder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            filled += text[at++];
+        }
+    }
+    return filled;
 }
 
 }  // namespace stadivox

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/file_system.h"
 
@@ -28,15 +30,41 @@ enum class TextKey : std::size_t {
     ErrorToWaw,
     // The caption of the button that opens the installed chants.
     Chants,
+    // The installed chants window: its caption, the filter's hint, the column titles, the
+    // buttons and the states a chant can be in.
+    ChantsCaption,
+    ChantsFilter,
+    ColumnKind,
+    ColumnId,
+    ColumnFile,
+    ColumnLength,
+    ColumnState,
+    PlayButton,
+    RemoveButton,
+    RepairButton,
+    DropMissing,
+    UndoButton,
+    // After a repair, above the chants it left without a line.
+    RepairLeftOut,
+    StateOk,
+    StateNoListLine,
+    StateNoFile,
+    StateListedTwice,
+    StateNameCase,
+    StateNotPlayable,
+    // Texts with %KIND%, %ID%, %INSTALLED%, %REPLACED% or %SKIPPED% where the values go.
+    RemoveQuestionText,
+    BatchKindQuestion,
+    BatchProgressText,
+    BatchSummaryText,
 };
 
-inline constexpr std::size_t kTextKeyCount = 14;
+inline constexpr std::size_t kTextKeyCount = 37;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);
 
-// The fourteen interface texts, each holding its built-in default until a language file
-// supplies it.
+// The interface texts, each holding its built-in default until a language file supplies it.
 class LanguageTexts {
 public:
     LanguageTexts();
@@ -61,5 +89,10 @@ inline constexpr std::string_view kRussianLanguageFile = "russian.lng";
 
 // The language file of the chosen language in the program's folder.
 fs::path LanguageFilePath(const fs::path& programFolder, bool russian);
+
+// `text` with each of its placeholders ("%ID%") replaced by its value; a language file may leave
+// any of them out.
+std::string Filled(std::string_view text,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 }  // namespace stadivox

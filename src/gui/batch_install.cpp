@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "audio/install_batch.h"
-#include "core/chant_texts.h"
 
 namespace stadivox {
 namespace {
@@ -15,8 +14,8 @@ namespace {
 // A batch cannot be stopped halfway: no cancel button, no close box, Escape does nothing.
 class BatchProgressDialog final : public QProgressDialog {
 public:
-    BatchProgressDialog(int total, QWidget* parent)
-        : QProgressDialog(QString::fromUtf8(kBatchProgressText), QString(), 0, total, parent) {
+    BatchProgressDialog(const QString& text, int total, QWidget* parent)
+        : QProgressDialog(text, QString(), 0, total, parent) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setWindowTitle(QStringLiteral("Stadivox"));
         setWindowModality(Qt::WindowModal);
@@ -31,8 +30,10 @@ public:
 
 std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
                                                                  const BatchPlan& plan,
+                                                                 const LanguageTexts& texts,
                                                                  QWidget* parent) {
-    BatchProgressDialog progress(static_cast<int>(plan.items.size()), parent);
+    BatchProgressDialog progress(QString::fromStdString(texts[TextKey::BatchProgressText]),
+                                 static_cast<int>(plan.items.size()), parent);
 
     std::atomic<std::size_t> done = 0;
     std::atomic<bool> finished = false;

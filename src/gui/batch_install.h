@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/install_many.h"
+#include "core/language_texts.h"
 
 namespace stadivox {
 
@@ -13,6 +14,7 @@ namespace stadivox {
 // returns when the batch has ended.
 std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
                                                                  const BatchPlan& plan,
+                                                                 const LanguageTexts& texts,
                                                                  QWidget* parent);
 
 }  // namespace stadivox

@@ -4,18 +4,18 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "core/change_history.h"
 #include "core/chant_texts.h"
+#include "core/chants_table.h"
 #include "gui/browsing_widgets.h"
 
 namespace stadivox {
 namespace {
 
-enum Column { kKind, kId, kFile, kLength, kState, kColumns };
-
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kChantIndexRole = Qt::UserRole + 1;
 
-// Sorts by a key of its own: IDs and lengths as numbers, not as text.
+// Sorts by its row's place in the column's order, which the chants table decides.
 class SortedItem final : public QTableWidgetItem {
 public:
     SortedItem(const QString& text, const QVariant& key) : QTableWidgetItem(text) {
@@ -34,41 +34,47 @@ QString ToQString(const std::string& text) {
 }  // namespace
 
 ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, MessageService& messages,
-                           Questions& questions, QWidget* parent)
+                           Questions& questions, const LanguageTexts& texts, QWidget* parent)
     : QDialog(parent),
       game_(std::move(game)),
       player_(player),
       messages_(messages),
       questions_(questions),
+      texts_(texts),
       filter_(new QLineEdit(this)),
-      table_(new QTableWidget(0, kColumns, this)),
-      play_(new QPushButton(QStringLiteral("Play"), this)),
-      remove_(new QPushButton(QStringLiteral("Remove..."), this)),
-      repair_(new QPushButton(QStringLiteral("Repair"), this)),
-      dropMissing_(new QCheckBox(QString::fromUtf8(kDropMissingText), this)) {
-    setWindowTitle(QString::fromUtf8(kChantsWindowCaption));
+      table_(new QTableWidget(0, static_cast<int>(kChantColumnCount), this)),
+      play_(new QPushButton(ToQString(texts[TextKey::PlayButton]), this)),
+      remove_(new QPushButton(ToQString(texts[TextKey::RemoveButton]), this)),
+      repair_(new QPushButton(ToQString(texts[TextKey::RepairButton]), this)),
+      undo_(new QPushButton(ToQString(texts[TextKey::UndoButton]), this)),
+      dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)) {
+    setWindowTitle(ToQString(texts[TextKey::ChantsCaption]));
     setFont(WindowFont());
     resize(560, 400);
     filter_->setObjectName(QStringLiteral("filterEdit"));
-    filter_->setPlaceholderText(QStringLiteral("Filter"));
+    filter_->setPlaceholderText(ToQString(texts[TextKey::ChantsFilter]));
     table_->setObjectName(QStringLiteral("chantTable"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Kind"), QStringLiteral("ID"),
-                                       QStringLiteral("File"), QStringLiteral("Length"),
-                                       QStringLiteral("State")});
+    QStringList titles;
+    for (const std::string& title : ChantColumnTitles(texts)) {
+        titles << ToQString(title);
+    }
+    table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setSortIndicator(kKind, Qt::AscendingOrder);
+    table_->horizontalHeader()->setSortIndicator(kKindColumn, Qt::AscendingOrder);
     play_->setObjectName(QStringLiteral("playButton"));
     remove_->setObjectName(QStringLiteral("removeButton"));
     repair_->setObjectName(QStringLiteral("repairButton"));
+    undo_->setObjectName(QStringLiteral("undoButton"));
     dropMissing_->setObjectName(QStringLiteral("dropMissingCheck"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(play_);
     buttons->addWidget(remove_);
+    buttons->addWidget(undo_);
     buttons->addStretch();
     buttons->addWidget(dropMissing_);
     buttons->addWidget(repair_);
@@ -81,6 +87,7 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     connect(play_, &QPushButton::clicked, this, &ChantsWindow::PlaySelected);
     connect(remove_, &QPushButton::clicked, this, &ChantsWindow::RemoveSelected);
     connect(repair_, &QPushButton::clicked, this, &ChantsWindow::Repair);
+    connect(undo_, &QPushButton::clicked, this, &ChantsWindow::Undo);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &ChantsWindow::PlaySelected);
     Reload();
 }
@@ -92,38 +99,28 @@ void ChantsWindow::Reload() {
     }
     catalogue_ = catalogue.value_or(Catalogue{});
     table_->setSortingEnabled(false);
-    table_->setRowCount(static_cast<int>(catalogue_.chants.size()));
-    for (std::size_t i = 0; i < catalogue_.chants.size(); ++i) {
-        const CatalogueChant& entry = catalogue_.chants[i];
-        const int row = static_cast<int>(i);
-        const QString kind = QString::fromLatin1(KindName(entry.chant.kind).data());
-        // By kind, the chants keep the catalogue's order: players, then teams, by ID.
-        auto* kindItem = new SortedItem(kind, static_cast<qulonglong>(i));
-        kindItem->setData(kChantIndexRole, static_cast<qulonglong>(i));
-        table_->setItem(row, kKind, kindItem);
-        const QString id = QString::fromStdString(entry.chant.id);
-        table_->setItem(
-            row, kId,
-            new SortedItem(id, QString("%1").arg(id.toULongLong(), 12, 10, QChar('0')) + id));
-        const QString files = ToQString(FilesText(entry));
-        table_->setItem(row, kFile, new SortedItem(files, files));
-        const double seconds = entry.files.empty() || !entry.files.front().wav
-                                   ? -1
-                                   : entry.files.front().wav->Seconds();
-        table_->setItem(row, kLength, new SortedItem(ToQString(LengthText(entry)), seconds));
-        const QString stateText = ToQString(StateText(entry));
-        table_->setItem(row, kState, new SortedItem(stateText, stateText));
+    const std::vector<ChantRow> rows = ChantRows(catalogue_, texts_);
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (const ChantRow& chant : rows) {
+        const int row = static_cast<int>(chant.chant);
+        for (std::size_t column = 0; column < kChantColumnCount; ++column) {
+            auto* item = new SortedItem(ToQString(chant.texts[column]),
+                                        static_cast<qulonglong>(chant.places[column]));
+            item->setData(kChantIndexRole, static_cast<qulonglong>(chant.chant));
+            table_->setItem(row, static_cast<int>(column), item);
+        }
     }
     table_->setSortingEnabled(true);
     table_->resizeColumnsToContents();
     ApplyFilter();
+    ShowLatestChange();
 }
 
 void ChantsWindow::ApplyFilter() {
     const QString wanted = filter_->text().trimmed();
     for (int row = 0; row < table_->rowCount(); ++row) {
         bool shown = wanted.isEmpty();
-        for (int column = 0; column < kColumns && !shown; ++column) {
+        for (int column = 0; column < static_cast<int>(kChantColumnCount) && !shown; ++column) {
             const QTableWidgetItem* item = table_->item(row, column);
             shown = item != nullptr && item->text().contains(wanted, Qt::CaseInsensitive);
         }
@@ -133,10 +130,10 @@ void ChantsWindow::ApplyFilter() {
 
 const CatalogueChant* ChantsWindow::SelectedChant() const {
     const int row = table_->currentRow();
-    if (row < 0 || table_->isRowHidden(row) || table_->item(row, kKind) == nullptr) {
+    if (row < 0 || table_->isRowHidden(row) || table_->item(row, kKindColumn) == nullptr) {
         return nullptr;
     }
-    const auto index = table_->item(row, kKind)->data(kChantIndexRole).toULongLong();
+    const auto index = table_->item(row, kKindColumn)->data(kChantIndexRole).toULongLong();
     return index < catalogue_.chants.size() ? &catalogue_.chants[index] : nullptr;
 }
 
@@ -154,7 +151,7 @@ void ChantsWindow::RemoveSelected() {
         return;
     }
     const ChantRef which = chant->chant;
-    if (!questions_.Confirm(this, ToQString(RemoveQuestion(which)))) {
+    if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
         return;
     }
     // The file may be the one playing.
@@ -166,10 +163,30 @@ void ChantsWindow::RemoveSelected() {
 }
 
 void ChantsWindow::Repair() {
-    if (const auto repaired = RepairChants(game_, dropMissing_->isChecked()); !repaired) {
+    const auto repaired = RepairChants(game_, dropMissing_->isChecked());
+    Reload();
+    if (!repaired) {
         ShowError(repaired.error());
+    } else if (const auto message = RepairEndMessage(*repaired, texts_)) {
+        messages_.Show(*message);
+    }
+}
+
+void ChantsWindow::Undo() {
+    // The change may have installed the file that is playing.
+    player_.Stop();
+    if (const auto undone = UndoLatestChange(game_); !undone) {
+        ShowError(undone.error());
     }
     Reload();
+}
+
+void ChantsWindow::ShowLatestChange() {
+    const auto latest = LatestChange(game_);
+    const bool any = latest && latest->has_value();
+    undo_->setText(ToQString(any ? texts_[TextKey::UndoButton] + " " + (*latest)->what
+                                 : texts_[TextKey::UndoButton]));
+    undo_->setEnabled(any);
 }
 
 void ChantsWindow::ShowError(const std::string& text) {

@@ -222,7 +222,9 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
         return;
     }
     std::expected<BatchResult, std::string> result;
-    RunAction([&] { result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), this); });
+    RunAction([&] {
+        result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), texts_, this);
+    });
     environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
@@ -233,7 +235,8 @@ void MainWindow::ShowChants() {
             TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
         return;
     }
-    ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, this);
+    ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, texts_,
+                        this);
     window.exec();
 }
 

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "core/chant_texts.h"
 #include "core/message.h"
 
 namespace stadivox {
@@ -16,7 +15,8 @@ bool SystemQuestions::Confirm(QWidget* parent, const QString& question) {
 
 std::optional<ChantKind> SystemQuestions::ChooseKind(QWidget* parent, const LanguageTexts& texts) {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
-                    QString::fromUtf8(kBareIdKindQuestion), QMessageBox::Cancel, parent);
+                    QString::fromStdString(texts[TextKey::BatchKindQuestion]), QMessageBox::Cancel,
+                    parent);
     QPushButton* player =
         box.addButton(QString::fromStdString(texts[TextKey::Player]), QMessageBox::AcceptRole);
     QPushButton* team =

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "audio/install_batch.h"
-#include "core/chant_texts.h"
 #include "core/message.h"
 #include "win32/message_loop.h"
 #include "win32/progress_window.h"
@@ -14,9 +13,10 @@ namespace stadivox::win32 {
 
 std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
                                                                  const BatchPlan& plan,
+                                                                 const LanguageTexts& texts,
                                                                  HWND owner) {
     ProgressWindow progress;
-    progress.Show(owner, kApplicationTitle, kBatchProgressText);
+    progress.Show(owner, kApplicationTitle, texts[TextKey::BatchProgressText]);
     const std::size_t total = plan.items.size();
 
     std::atomic<std::size_t> done = 0;

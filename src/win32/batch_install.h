@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/install_many.h"
+#include "core/language_texts.h"
 
 namespace stadivox::win32 {
 
@@ -13,6 +14,8 @@ namespace stadivox::win32 {
 // handle their messages meanwhile. Returns when the batch has ended; a quit request that came
 // meanwhile is posted again then.
 std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolder& game,
-                                                                 const BatchPlan& plan, HWND owner);
+                                                                 const BatchPlan& plan,
+                                                                 const LanguageTexts& texts,
+                                                                 HWND owner);
 
 }  // namespace stadivox::win32

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/change_history.h"
 #include "core/chant_texts.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
-constexpr const char* kColumnTitles[] = {"Kind", "ID", "File", "Length", "State"};
 constexpr int kColumnWidths[] = {60, 90, 150, 60, 160};
 
 HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
@@ -33,20 +33,15 @@ std::wstring Lowered(std::string_view utf8) {
     return text;
 }
 
-// IDs sort as numbers; equal numbers ("7" and "007") by their text.
-bool IdComesFirst(const std::string& a, const std::string& b) {
-    const auto number = [](const std::string& id) { return id.empty() ? 0ULL : std::stoull(id); };
-    return std::pair(number(a), a) < std::pair(number(b), b);
-}
-
 }  // namespace
 
 ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
-                           MessageService& messages)
+                           MessageService& messages, const LanguageTexts& texts)
     : owner_(owner),
       game_(std::move(game)),
       player_(player),
       messages_(messages),
+      texts_(texts),
       dpi_(DpiOf(owner)) {
     RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantsWindow>,
                         ::GetSysColorBrush(COLOR_BTNFACE));
@@ -55,8 +50,8 @@ ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& pl
     RECT ownerRect{};
     ::GetWindowRect(owner, &ownerRect);
     window_ =
-        ::CreateWindowExW(kExStyle, kClassName, Wide(kChantsWindowCaption).c_str(), kStyle,
-                          ownerRect.left + (ownerRect.right - ownerRect.left - size.cx) / 2,
+        ::CreateWindowExW(kExStyle, kClassName, Wide(texts_[TextKey::ChantsCaption]).c_str(),
+                          kStyle, ownerRect.left + (ownerRect.right - ownerRect.left - size.cx) / 2,
                           ownerRect.top + (ownerRect.bottom - ownerRect.top - size.cy) / 2, size.cx,
                           size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
     CreateControls();
@@ -74,13 +69,15 @@ void ChantsWindow::CreateControls() {
     fonts_ = std::make_unique<WindowFonts>(dpi_);
     const HWND filter = MakeControl(window_, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL,
                                     kChantFilterId, WS_EX_CLIENTEDGE);
-    ::SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter"));
+    const std::wstring hint = Wide(texts_[TextKey::ChantsFilter]);
+    ::SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
     const HWND list = MakeControl(window_, WC_LISTVIEWW, "",
                                   WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                                   kChantListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    for (int column = 0; column < kColumns; ++column) {
-        std::wstring title = Wide(kColumnTitles[column]);
+    const auto titles = ChantColumnTitles(texts_);
+    for (int column = 0; column < static_cast<int>(kChantColumnCount); ++column) {
+        std::wstring title = Wide(titles[static_cast<std::size_t>(column)]);
         LVCOLUMNW item{};
         item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         item.pszText = title.data();
@@ -89,12 +86,18 @@ void ChantsWindow::CreateControls() {
         ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                        reinterpret_cast<LPARAM>(&item));
     }
-    MakeControl(window_, L"BUTTON", "Play", WS_TABSTOP | BS_PUSHBUTTON, kPlayChantId);
-    MakeControl(window_, L"BUTTON", "Remove...", WS_TABSTOP | BS_PUSHBUTTON, kRemoveChantId);
-    MakeControl(window_, L"BUTTON", kDropMissingText, WS_TABSTOP | BS_AUTOCHECKBOX, kDropMissingId);
-    MakeControl(window_, L"BUTTON", "Repair", WS_TABSTOP | BS_PUSHBUTTON, kRepairChantsId);
-    for (const int id : {kChantFilterId, kChantListId, kPlayChantId, kRemoveChantId, kDropMissingId,
-                         kRepairChantsId}) {
+    MakeControl(window_, L"BUTTON", texts_[TextKey::PlayButton], WS_TABSTOP | BS_PUSHBUTTON,
+                kPlayChantId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::RemoveButton], WS_TABSTOP | BS_PUSHBUTTON,
+                kRemoveChantId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::UndoButton], WS_TABSTOP | BS_PUSHBUTTON,
+                kUndoChangeId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::DropMissing], WS_TABSTOP | BS_AUTOCHECKBOX,
+                kDropMissingId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::RepairButton], WS_TABSTOP | BS_PUSHBUTTON,
+                kRepairChantsId);
+    for (const int id : {kChantFilterId, kChantListId, kPlayChantId, kRemoveChantId, kUndoChangeId,
+                         kDropMissingId, kRepairChantsId}) {
         SetFont(Control(id), fonts_->regular());
     }
 }
@@ -121,8 +124,11 @@ void ChantsWindow::Layout() {
     const int repairLeft = client.right - margin - button;
     place(Control(kRepairChantsId), repairLeft, buttonsTop, button, row);
     const int switchWidth = Scale(kSwitchWidth, dpi_);
-    place(Control(kDropMissingId), repairLeft - spacing - switchWidth, buttonsTop, switchWidth,
-          row);
+    const int switchLeft = repairLeft - spacing - switchWidth;
+    place(Control(kDropMissingId), switchLeft, buttonsTop, switchWidth, row);
+    // Undo names the change it takes back: it takes the room left between Remove and the switch.
+    const int undoLeft = margin + 2 * (button + spacing);
+    place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
 }
 
 void ChantsWindow::ShowModal() {
@@ -145,39 +151,19 @@ void ChantsWindow::Reload() {
         ShowError(catalogue.error());
     }
     catalogue_ = std::move(catalogue).value_or(Catalogue{});
-    rows_.clear();
-    for (std::size_t i = 0; i < catalogue_.chants.size(); ++i) {
-        const CatalogueChant& entry = catalogue_.chants[i];
-        rows_.push_back(Row{i,
-                            {std::string(KindName(entry.chant.kind)), entry.chant.id,
-                             FilesText(entry), LengthText(entry), StateText(entry)},
-                            entry.files.empty() || !entry.files.front().wav
-                                ? -1.0
-                                : entry.files.front().wav->Seconds()});
-    }
+    rows_ = ChantRows(catalogue_, texts_);
     ShowRows();
+    ShowLatestChange();
 }
 
-bool ChantsWindow::RowComesFirst(const Row& a, const Row& b) const {
-    switch (sortColumn_) {
-        case kId:
-            return IdComesFirst(a.texts[kId], b.texts[kId]);
-        case kLength:
-            return a.seconds < b.seconds;
-        case kFile:
-        case kState:
-            return a.texts[static_cast<std::size_t>(sortColumn_)] <
-                   b.texts[static_cast<std::size_t>(sortColumn_)];
-        default:
-            // By kind, the chants keep the catalogue's order: players, then teams, by ID.
-            return a.chant < b.chant;
-    }
+bool ChantsWindow::RowComesFirst(const ChantRow& a, const ChantRow& b) const {
+    return a.places[sortColumn_] < b.places[sortColumn_];
 }
 
 void ChantsWindow::ShowRows() {
-    std::vector<const Row*> shown;
+    std::vector<const ChantRow*> shown;
     const std::wstring wanted = Lowered(WindowTextUtf8(Control(kChantFilterId)));
-    for (const Row& row : rows_) {
+    for (const ChantRow& row : rows_) {
         const bool matches =
             wanted.empty() || std::any_of(row.texts.begin(), row.texts.end(), [&](const auto& t) {
                 return Lowered(t).find(wanted) != std::wstring::npos;
@@ -186,7 +172,7 @@ void ChantsWindow::ShowRows() {
             shown.push_back(&row);
         }
     }
-    std::stable_sort(shown.begin(), shown.end(), [this](const Row* a, const Row* b) {
+    std::stable_sort(shown.begin(), shown.end(), [this](const ChantRow* a, const ChantRow* b) {
         return ascending_ ? RowComesFirst(*a, *b) : RowComesFirst(*b, *a);
     });
 
@@ -195,7 +181,7 @@ void ChantsWindow::ShowRows() {
     ListView_DeleteAllItems(list);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const int index = static_cast<int>(i);
-        for (int column = 0; column < kColumns; ++column) {
+        for (int column = 0; column < static_cast<int>(kChantColumnCount); ++column) {
             std::wstring text = Wide(shown[i]->texts[static_cast<std::size_t>(column)]);
             LVITEMW item{};
             item.iItem = index;
@@ -213,26 +199,28 @@ void ChantsWindow::ShowRows() {
     }
     // The header shows the order with its arrow.
     const HWND header = ListView_GetHeader(list);
-    for (int column = 0; column < kColumns; ++column) {
+    for (std::size_t column = 0; column < kChantColumnCount; ++column) {
         HDITEMW item{};
         item.mask = HDI_FORMAT;
-        ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
-                       reinterpret_cast<LPARAM>(&item));
+        ::SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
         if (column == sortColumn_) {
             item.fmt |= ascending_ ? HDF_SORTUP : HDF_SORTDOWN;
         }
-        ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column),
-                       reinterpret_cast<LPARAM>(&item));
+        ::SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
     }
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
 }
 
 void ChantsWindow::SortBy(int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= kChantColumnCount) {
+        return;
+    }
     // A second click on the same header turns the order round.
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
+    const auto chosen = static_cast<std::size_t>(column);
+    ascending_ = chosen == sortColumn_ ? !ascending_ : true;
+    sortColumn_ = chosen;
     ShowRows();
 }
 
@@ -264,7 +252,7 @@ void ChantsWindow::RemoveSelected() {
         return;
     }
     const ChantRef which = chant->chant;
-    if (!Confirm(window_, RemoveQuestion(which))) {
+    if (!Confirm(window_, RemoveQuestion(which, texts_))) {
         return;
     }
     // The file may be the one playing.
@@ -278,15 +266,40 @@ void ChantsWindow::RemoveSelected() {
 void ChantsWindow::Repair() {
     const bool dropMissing =
         ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    if (const auto repaired = RepairChants(game_, dropMissing); !repaired) {
+    const auto repaired = RepairChants(game_, dropMissing);
+    Reload();
+    if (!repaired) {
         ShowError(repaired.error());
+    } else if (const auto message = RepairEndMessage(*repaired, texts_)) {
+        ShowMessage(*message);
+    }
+}
+
+void ChantsWindow::Undo() {
+    // The change may have installed the file that is playing.
+    player_.Stop();
+    if (const auto undone = UndoLatestChange(game_); !undone) {
+        ShowError(undone.error());
     }
     Reload();
 }
 
+void ChantsWindow::ShowLatestChange() {
+    const auto latest = LatestChange(game_);
+    const HWND undo = Control(kUndoChangeId);
+    const bool any = latest && latest->has_value();
+    SetWindowTextUtf8(undo, any ? texts_[TextKey::UndoButton] + " " + (*latest)->what
+                                : texts_[TextKey::UndoButton]);
+    ::EnableWindow(undo, any);
+}
+
 void ChantsWindow::ShowError(const std::string& text) {
-    messages_.Show(Message{std::nullopt, text, MessageIcon::Error, MessageModality::TaskModal,
-                           kApplicationTitle});
+    ShowMessage(Message{std::nullopt, text, MessageIcon::Error, MessageModality::TaskModal,
+                        kApplicationTitle});
+}
+
+void ChantsWindow::ShowMessage(const Message& message) {
+    messages_.Show(message);
     // Wine enables every window again when a box closes; the owner stays disabled meanwhile.
     if (showing_) {
         ::EnableWindow(owner_, FALSE);
@@ -322,6 +335,9 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                     return 0;
                 case kRepairChantsId:
                     Repair();
+                    return 0;
+                case kUndoChangeId:
+                    Undo();
                     return 0;
                 case IDCANCEL:
                     // Escape.

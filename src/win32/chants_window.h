@@ -10,21 +10,22 @@
 
 #include "audio/preview_player.h"
 #include "core/chant_catalogue.h"
+#include "core/chants_table.h"
+#include "core/language_texts.h"
 #include "core/message.h"
 #include "win32/window_fonts.h"
 
 namespace stadivox::win32 {
 
 // The chants a game holds, "Installed chants": a list of kind, ID, file, length and state (what
-// the check found) that sorts by the column whose header is clicked, a filter, and Play, Remove
-// and Repair. Shown modally over the main window.
+// the check found) that sorts by the column whose header is clicked, a filter, Play, Remove and
+// Repair, and Undo, which takes back the game's latest change and names it. Shown modally over
+// the main window, in the language of the texts given.
 class ChantsWindow {
 public:
     static constexpr wchar_t kClassName[] = L"StadivoxChantsWindow";
-    enum Column : int { kKind, kId, kFile, kLength, kState, kColumns };
-
     ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
-                 MessageService& messages);
+                 MessageService& messages, const LanguageTexts& texts);
     ChantsWindow(const ChantsWindow&) = delete;
     ChantsWindow& operator=(const ChantsWindow&) = delete;
     ~ChantsWindow();
@@ -41,35 +42,34 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    struct Row {
-        std::size_t chant;  // index into the catalogue
-        std::array<std::string, kColumns> texts;
-        double seconds;  // -1 without a WAV file
-    };
-
     void CreateControls();
     void Layout();
     // Fills the list with the rows the filter lets through, in the chosen order.
     void ShowRows();
-    bool RowComesFirst(const Row& a, const Row& b) const;
+    bool RowComesFirst(const ChantRow& a, const ChantRow& b) const;
     void SortBy(int column);
     const CatalogueChant* SelectedChant() const;
     void PlaySelected();
     void RemoveSelected();
     void Repair();
+    void Undo();
+    // Names the change Undo would take back, or disables it when there is none.
+    void ShowLatestChange();
     void ShowError(const std::string& text);
+    void ShowMessage(const Message& message);
     LRESULT OnNotify(const NMHDR& header);
 
     HWND owner_;
     GameFolder game_;
     audio::PreviewPlayer& player_;
     MessageService& messages_;
+    const LanguageTexts& texts_;
     HWND window_ = nullptr;
     UINT dpi_;
     std::unique_ptr<WindowFonts> fonts_;
     Catalogue catalogue_;
-    std::vector<Row> rows_;
-    int sortColumn_ = kKind;
+    std::vector<ChantRow> rows_;
+    std::size_t sortColumn_ = kKindColumn;
     bool ascending_ = true;
     bool showing_ = false;
 };

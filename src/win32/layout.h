@@ -30,6 +30,7 @@ enum ControlId : int {
     kRemoveChantId,
     kDropMissingId,
     kRepairChantsId,
+    kUndoChangeId,
 };
 
 // The designed geometry in pixels at 96 DPI: client sizes, and each control's left, top, width

@@ -305,8 +305,9 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
         return;
     }
     std::expected<BatchResult, std::string> result;
-    RunAction(
-        [&] { result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), window_); });
+    RunAction([&] {
+        result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), texts_, window_);
+    });
     environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
@@ -321,7 +322,7 @@ void MainWindow::ShowChants() {
         return;
     }
     RunAction([&] {
-        ChantsWindow chants(window_, game, player_, *environment_.messages);
+        ChantsWindow chants(window_, game, player_, *environment_.messages, texts_);
         chantsWindow_ = &chants;
         chants.ShowModal();
         chantsWindow_ = nullptr;

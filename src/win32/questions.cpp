@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "core/chant_texts.h"
 #include "core/message.h"
 #include "win32/wide_text.h"
 
@@ -18,7 +17,7 @@ std::optional<ChantKind> ChooseKind(HWND owner, const LanguageTexts& texts) {
     const std::wstring player = Wide(texts[TextKey::Player]);
     const std::wstring team = Wide(texts[TextKey::Team]);
     const std::wstring title = Wide(kApplicationTitle);
-    const std::wstring question = Wide(kBareIdKindQuestion);
+    const std::wstring question = Wide(texts[TextKey::BatchKindQuestion]);
     const TASKDIALOG_BUTTON buttons[] = {{kPlayerAnswerId, player.c_str()},
                                          {kTeamAnswerId, team.c_str()}};
     TASKDIALOGCONFIG config{};

@@ -39,6 +39,7 @@ TEST(LanguageTexts, LegacyCyrillicFileReadsCorrectly) {
     const fs::path file = folder.Write("russian.lng", "[Lang]\r\nPlayer=\xc8\xe3\xf0\xee\xea\r\n");
     EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Player], "Игрок");
     EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Chants], "Кричалки...") << "a key older files lack";
+    EXPECT_EQ(LoadLanguageTexts(file)[TextKey::ChantsCaption], "Установленные кричалки");
 }
 
 TEST(LanguageTexts, ShippedFilesSetEveryText) {
@@ -52,6 +53,17 @@ TEST(LanguageTexts, ShippedFilesSetEveryText) {
             EXPECT_FALSE(value->empty()) << KeyName(static_cast<TextKey>(i));
         }
     }
+}
+
+TEST(LanguageTexts, PlaceholdersAreFilledOnceEach) {
+    EXPECT_EQ(Filled("Remove %KIND% %ID%?", {{"%KIND%", "Team"}, {"%ID%", "45"}}),
+              "Remove Team 45?");
+    EXPECT_EQ(Filled("%ID% and %ID%", {{"%ID%", "7"}}), "7 and 7");
+    EXPECT_EQ(Filled("no placeholder", {{"%ID%", "7"}}), "no placeholder")
+        << "a language file may leave a value out";
+    EXPECT_EQ(Filled("%KIND%", {{"%KIND%", "%ID%"}, {"%ID%", "7"}}), "%ID%")
+        << "a value is never filled again";
+    EXPECT_EQ(Filled("100% sure, %ID", {{"%ID%", "7"}}), "100% sure, %ID");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ protected:
         return cells;
     }
     std::unique_ptr<ChantsWindow> OpenWindow() {
-        return std::make_unique<ChantsWindow>(game.Game(), running->player(), messages, questions);
+        return std::make_unique<ChantsWindow>(game.Game(), running->player(), messages, questions,
+                                              Window().texts());
     }
     static void Select(QTableWidget& table, int idColumnRowWith, const QString& id) {
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -60,7 +61,7 @@ TEST_F(ChantsWindowTest, TableShowsTheChantsSortsAndFilters) {
     auto* table = window->findChild<QTableWidget*>("chantTable");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Column(*table, 1), (QStringList{"9", "123", "45"}));
-    EXPECT_EQ(Column(*table, 0), (QStringList{"player", "player", "team"}));
+    EXPECT_EQ(Column(*table, 0), (QStringList{"Player", "Player", "Team"}));
     EXPECT_EQ(Column(*table, 2), (QStringList{"fm_pl_9.wav", "fm_pl_123.wav", ""}));
     EXPECT_EQ(Column(*table, 3)[0], "4.0 s") << "the test tone lasts four seconds";
     EXPECT_EQ(Column(*table, 4), (QStringList{"no list line", "ok", "no file"}));
@@ -69,6 +70,64 @@ TEST_F(ChantsWindowTest, TableShowsTheChantsSortsAndFilters) {
     EXPECT_EQ(Column(*table, 1), (QStringList{"123", "45", "9"})) << "IDs sort as numbers";
     window->findChild<QLineEdit*>("filterEdit")->setText("NO ");
     EXPECT_EQ(Column(*table, 1), (QStringList{"45", "9"}));
+}
+
+// IDs sort by their number however long they are, as the catalogue orders them.
+TEST_F(ChantsWindowTest, IdsOfAnyLengthSortByTheirNumber) {
+    game.root.Write("game/data/match events/match_sounds.cfg",
+                    std::string(test::kRealisticList) +
+                        "SOUND_PLAYER_CHANT, \"FM_pl_123456789012345678901\", 0, 1, 2, 0\r\n"
+                        "SOUND_PLAYER_CHANT, \"FM_pl_9999999999999\", 0, 1, 2, 0\r\n"
+                        "SOUND_TEAM_CHANT, \"FM_tm_0045\", 0, 1, 2, 0\r\n");
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    table->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(Column(*table, 1),
+              (QStringList{"45", "0045", "123", "9999999999999", "123456789012345678901"}));
+}
+
+// With Russian chosen, the window, its question and its states speak Russian.
+TEST_F(ChantsWindowTest, WindowSpeaksTheChosenLanguage) {
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    Sound("fm_pl_123.wav");
+    auto window = OpenWindow();
+    EXPECT_EQ(window->windowTitle(), "Установленные кричалки");
+    EXPECT_EQ(window->findChild<QPushButton*>("removeButton")->text(), "Удалить...");
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Состояние");
+    EXPECT_EQ(Column(*table, 0), (QStringList{"Игрок", "Команда"}));
+    EXPECT_EQ(Column(*table, 4), (QStringList{"в порядке", "нет файла"}));
+    Select(*table, 1, "123");
+    questions.confirmations = {false};
+    window->findChild<QPushButton*>("removeButton")->click();
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0],
+              "Удалить кричалку (Игрок) 123: её файл и её строку в списке игры?");
+}
+
+// Undo names the latest change and takes it back, file and list to the byte.
+TEST_F(ChantsWindowTest, UndoTakesBackTheLatestChange) {
+    Sound("fm_pl_123.wav");
+    const std::string listBefore = game.ListBytes();
+    auto window = OpenWindow();
+    auto* undo = window->findChild<QPushButton*>("undoButton");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled()) << "nothing to undo yet";
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    Select(*table, 1, "123");
+    questions.confirmations = {true};
+    window->findChild<QPushButton*>("removeButton")->click();
+    ASSERT_FALSE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->text().startsWith("Undo ")) << undo->text().toStdString();
+    EXPECT_TRUE(undo->text().contains("123")) << "it names the chant";
+    undo->click();
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_123.wav"),
+              test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    EXPECT_EQ(game.ListBytes(), listBefore);
+    EXPECT_EQ(Column(*table, 1), (QStringList{"123", "45"}));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ChantsWindowTest, RemoveAsksFirstThenRemovesFileAndLine) {
@@ -97,6 +156,18 @@ TEST_F(ChantsWindowTest, RepairRegistersFilesAndOnRequestDropsMissingLines) {
     EXPECT_EQ(Column(*table, 1), (QStringList{"9"}));
     EXPECT_EQ(Column(*table, 4), (QStringList{"ok"}));
     EXPECT_NE(game.ListBytes().find("FM_pl_9"), std::string::npos);
+}
+
+// A file the game cannot play is left without a line, and the player is told which.
+TEST_F(ChantsWindowTest, RepairLeavesAFileTheGameCannotPlayUnregistered) {
+    game.root.Write("game/data/sounds/fm_tm_7.wav", "RIFF!");
+    auto window = OpenWindow();
+    window->findChild<QPushButton*>("repairButton")->click();
+    EXPECT_EQ(game.ListBytes().find("FM_tm_7"), std::string::npos);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.shown[0].text, Window().texts()[TextKey::RepairLeftOut] +
+                                          "\nTeam 7: no list line, not a WAV file the game plays");
 }
 
 TEST_F(ChantsWindowTest, PlayUsesThePreview) {

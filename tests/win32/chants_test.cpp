@@ -101,9 +101,8 @@ protected:
         const HWND list = window.Control(kChantListId);
         Rows rows;
         for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-            rows.push_back(CellText(list, row, ChantsWindow::kKind) + " " +
-                           CellText(list, row, ChantsWindow::kId) + " " +
-                           CellText(list, row, ChantsWindow::kState));
+            rows.push_back(CellText(list, row, kKindColumn) + " " + CellText(list, row, kIdColumn) +
+                           " " + CellText(list, row, kStateColumn));
         }
         return rows;
     }
@@ -111,7 +110,7 @@ protected:
     static void Select(const ChantsWindow& window, const std::string& id) {
         const HWND list = window.Control(kChantListId);
         for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-            if (CellText(list, row, ChantsWindow::kId) == id) {
+            if (CellText(list, row, kIdColumn) == id) {
                 ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
                                       LVIS_SELECTED | LVIS_FOCUSED);
                 return;
@@ -164,24 +163,93 @@ TEST_F(ChantsTest, WindowListsSortsAndFiltersTheChantsWithTheirFindings) {
     WithChantsWindow([&](ChantsWindow& window) {
         EXPECT_EQ(Text(window.hwnd()), "Installed chants");
         EXPECT_EQ(Shown(window),
-                  (Rows{"player 9 no list line", "player 123 no file", "team 45 no file",
-                        "team 1000 no list line, not a WAV file the game plays"}));
+                  (Rows{"Player 9 no list line", "Player 123 no file", "Team 45 no file",
+                        "Team 1000 no list line, not a WAV file the game plays"}));
         const HWND list = window.Control(kChantListId);
-        EXPECT_EQ(CellText(list, 0, ChantsWindow::kFile), "fm_pl_9.wav");
-        EXPECT_EQ(CellText(list, 0, ChantsWindow::kLength), "4.0 s");
+        EXPECT_EQ(CellText(list, 0, kFileColumn), "fm_pl_9.wav");
+        EXPECT_EQ(CellText(list, 0, kLengthColumn), "4.0 s");
 
-        ClickHeader(window, ChantsWindow::kId);
-        EXPECT_EQ(Shown(window).front(), "player 9 no list line") << "IDs sort as numbers";
-        EXPECT_EQ(Shown(window).back(), "team 1000 no list line, not a WAV file the game plays");
-        ClickHeader(window, ChantsWindow::kId);
-        EXPECT_EQ(Shown(window).front(), "team 1000 no list line, not a WAV file the game plays")
+        ClickHeader(window, kIdColumn);
+        EXPECT_EQ(Shown(window).front(), "Player 9 no list line") << "IDs sort as numbers";
+        EXPECT_EQ(Shown(window).back(), "Team 1000 no list line, not a WAV file the game plays");
+        ClickHeader(window, kIdColumn);
+        EXPECT_EQ(Shown(window).front(), "Team 1000 no list line, not a WAV file the game plays")
             << "a second click turns the order round";
 
         test::SetText(window.Control(kChantFilterId), "NO FILE");
-        EXPECT_EQ(Shown(window), (Rows{"player 123 no file", "team 45 no file"}));
+        EXPECT_EQ(Shown(window), (Rows{"Player 123 no file", "Team 45 no file"}));
         test::SetText(window.Control(kChantFilterId), "");
         EXPECT_EQ(Shown(window).size(), 4u);
     });
+}
+
+// IDs sort by their number however long they are (a hand-edited list may hold any), the same
+// order as the catalogue's; nothing in the window parses them.
+TEST_F(ChantsTest, IdsOfAnyLengthSortByTheirNumber) {
+    game.Write("FM 2009\\data\\match events\\match_sounds.cfg",
+               std::string(test::kRealisticList) +
+                   "SOUND_PLAYER_CHANT, \"FM_pl_123456789012345678901\", 0, 1, 2, 0\r\n"
+                   "SOUND_TEAM_CHANT, \"FM_tm_0045\", 0, 1, 2, 0\r\n");
+    WithChantsWindow([&](ChantsWindow& window) {
+        ClickHeader(window, kIdColumn);
+        const HWND list = window.Control(kChantListId);
+        Rows ids;
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            ids.push_back(CellText(list, row, kIdColumn));
+        }
+        EXPECT_EQ(ids, (Rows{"9", "45", "0045", "123", "1000", "123456789012345678901"}));
+    });
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// With Russian chosen, the window, its question and its states speak Russian.
+TEST_F(ChantsTest, WindowSpeaksTheChosenLanguage) {
+    test::Click(Control(kRussianSwitchId));
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    WithChantsWindow([&](ChantsWindow& window) {
+        EXPECT_EQ(Text(window.hwnd()), "Установленные кричалки");
+        EXPECT_EQ(Text(window.Control(kRemoveChantId)), "Удалить...");
+        EXPECT_EQ(Text(window.Control(kRepairChantsId)), "Починить");
+        EXPECT_EQ(Shown(window).front(), "Игрок 9 нет строки в списке");
+        HDITEMW title{};
+        wchar_t buffer[64] = {};
+        title.mask = HDI_TEXT;
+        title.pszText = buffer;
+        title.cchTextMax = 64;
+        const HWND header = ListView_GetHeader(window.Control(kChantListId));
+        ::SendMessageW(header, HDM_GETITEMW, kStateColumn, reinterpret_cast<LPARAM>(&title));
+        EXPECT_EQ(Utf8(buffer), "Состояние");
+        Select(window, "123");
+        const BoxAnswer no(IDNO);
+        ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(no.done());
+        EXPECT_EQ(no.text(), "Удалить кричалку (Игрок) 123: её файл и её строку в списке игры?");
+    });
+}
+
+// Undo names the latest change and takes it back, file and list to the byte.
+TEST_F(ChantsTest, UndoTakesBackTheLatestChange) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    const std::string listBefore = List();
+    WithChantsWindow([&](ChantsWindow& window) {
+        const HWND undo = window.Control(kUndoChangeId);
+        EXPECT_FALSE(::IsWindowEnabled(undo)) << "nothing to undo yet";
+        Select(window, "123");
+        const BoxAnswer yes(IDYES);
+        ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(yes.done());
+        ASSERT_FALSE(fs::exists(Sounds() / "fm_pl_123.wav"));
+        EXPECT_TRUE(::IsWindowEnabled(undo));
+        EXPECT_TRUE(Text(undo).starts_with("Undo ")) << Text(undo);
+        EXPECT_NE(Text(undo).find("123"), std::string::npos) << "it names the chant";
+
+        ::SendMessageW(undo, BM_CLICK, 0, 0);
+        EXPECT_EQ(Shown(window).size(), 4u) << "the list is read again";
+        EXPECT_FALSE(::IsWindowEnabled(undo));
+    });
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_123.wav"), Corpus("tone44k.wav"));
+    EXPECT_EQ(List(), listBefore);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ChantsTest, RemoveAsksFirstAndTakesTheFileAndItsLineOnly) {
@@ -192,7 +260,8 @@ TEST_F(ChantsTest, RemoveAsksFirstAndTakesTheFileAndItsLineOnly) {
             const BoxAnswer no(IDNO);
             ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
             ASSERT_TRUE(no.done());
-            EXPECT_EQ(no.text(), RemoveQuestion(ChantRef{ChantKind::Player, "123"}));
+            EXPECT_EQ(no.text(),
+                      RemoveQuestion(ChantRef{ChantKind::Player, "123"}, Main().texts()));
         }
         EXPECT_EQ(List(), test::kRealisticList);
         EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_123.wav"));
@@ -214,8 +283,16 @@ TEST_F(ChantsTest, RepairRegistersFilesAndOnRequestDropsLinesWithoutFiles) {
     WithChantsWindow([&](ChantsWindow& window) {
         test::Click(window.Control(kDropMissingId));
         ::SendMessageW(window.Control(kRepairChantsId), BM_CLICK, 0, 0);
-        EXPECT_EQ(Shown(window), (Rows{"player 9 ok", "team 1000 not a WAV file the game plays"}));
+        EXPECT_EQ(Shown(window),
+                  (Rows{"Player 9 ok", "Team 1000 no list line, not a WAV file the game plays"}));
     });
+    // A file the game cannot play is left without a line, and the player is told.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.shown[0].text,
+              Main().texts()[TextKey::RepairLeftOut] +
+                  "\nTeam 1000: no list line, not a WAV file the game plays");
+    EXPECT_EQ(List().find("FM_tm_1000"), std::string::npos);
     EXPECT_EQ(List().find("FM_pl_123"), std::string::npos);
     EXPECT_NE(List().find("\"FM_pl_9\""), std::string::npos);
     EXPECT_TRUE(fs::exists(game / "FM 2009\\data\\match events\\match_sounds.cfg.bak"));

@@ -1,0 +1,71 @@
+#include "core/chants_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/chant_texts.h"
+
+namespace stadivox {
+namespace {
+
+// Gives each row its place in the order `less` makes, equal rows the same place.
+template <class Less>
+void Place(std::vector<ChantRow>& rows, ChantColumn column, Less less) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return less(rows[a], rows[b]); });
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && less(rows[order[i - 1]], rows[order[i]])) {
+            place = i;
+        }
+        rows[order[i]].places[column] = place;
+    }
+}
+
+double Seconds(const CatalogueChant& chant) {
+    return chant.files.empty() || !chant.files.front().wav ? -1.0
+                                                           : chant.files.front().wav->Seconds();
+}
+
+}  // namespace
+
+std::vector<ChantRow> ChantRows(const Catalogue& catalogue, const LanguageTexts& texts) {
+    std::vector<ChantRow> rows;
+    rows.reserve(catalogue.chants.size());
+    for (std::size_t i = 0; i < catalogue.chants.size(); ++i) {
+        const CatalogueChant& chant = catalogue.chants[i];
+        rows.push_back(ChantRow{i,
+                                {KindText(chant.chant.kind, texts), chant.chant.id,
+                                 FilesText(chant), LengthText(chant), StateText(chant, texts)},
+                                {}});
+    }
+    const auto chantOf = [&](const ChantRow& row) -> const CatalogueChant& {
+        return catalogue.chants[row.chant];
+    };
+    Place(rows, kKindColumn, [&](const ChantRow& a, const ChantRow& b) {
+        return ChantOrderLess(chantOf(a).chant, chantOf(b).chant);
+    });
+    // The ID alone, whatever the kind: the same rule as the catalogue's order within a kind.
+    Place(rows, kIdColumn, [&](const ChantRow& a, const ChantRow& b) {
+        return ChantOrderLess(ChantRef{ChantKind::Player, chantOf(a).chant.id},
+                              ChantRef{ChantKind::Player, chantOf(b).chant.id});
+    });
+    Place(rows, kLengthColumn, [&](const ChantRow& a, const ChantRow& b) {
+        return Seconds(chantOf(a)) < Seconds(chantOf(b));
+    });
+    for (const ChantColumn column : {kFileColumn, kStateColumn}) {
+        Place(rows, column, [column](const ChantRow& a, const ChantRow& b) {
+            return a.texts[column] < b.texts[column];
+        });
+    }
+    return rows;
+}
+
+std::array<std::string, kChantColumnCount> ChantColumnTitles(const LanguageTexts& texts) {
+    return {texts[TextKey::ColumnKind], texts[TextKey::ColumnId], texts[TextKey::ColumnFile],
+            texts[TextKey::ColumnLength], texts[TextKey::ColumnState]};
+}
+
+}  // namespace stadivox
