@@ -196,11 +196,7 @@ LRESULT ChantIdDialog::HandleControlMessage(HWND edit, UINT message, WPARAM wPar
     switch (message) {
         case WM_GETDLGCODE:
             // Enter reaches the edit as a character, not as the dialog's default command.
-            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
-                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
-                return ::DefSubclassProc(edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
-            }
-            break;
+            return WantingEnter(edit, wParam, lParam);
         case WM_KEYDOWN:
             // An edit in a dialog with a default button hands Enter on to that button, keyboard
             // and all (Wine's does); here Enter is the edit's own, handled as its character.

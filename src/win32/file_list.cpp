@@ -38,11 +38,7 @@ LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, L
     switch (message) {
         case WM_GETDLGCODE:
             // Enter reaches the list, not the window's default command.
-            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
-                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
-                return ::DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTMESSAGE;
-            }
-            break;
+            return WantingEnter(list, wParam, lParam);
         case WM_KEYDOWN:
             // Enter and Space on a file do what a double click does, so a chant can be
             // installed without a mouse.

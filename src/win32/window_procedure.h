@@ -84,6 +84,15 @@ LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return Guarded([&] { return owner->HandleControlMessage(window, message, wParam, lParam); }, 0);
 }
 
+// The answer to WM_GETDLGCODE of a subclassed control that handles Enter itself: the dialog
+// manager then hands Enter to the control instead of taking it as the default command.
+inline LRESULT WantingEnter(HWND control, WPARAM wParam, LPARAM lParam) {
+    const LRESULT code = ::DefSubclassProc(control, WM_GETDLGCODE, wParam, lParam);
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    const bool enter = key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
+    return enter ? code | DLGC_WANTMESSAGE : code;
+}
+
 template <class Owner>
 void Subclass(HWND control, Owner* owner) {
     ::SetWindowSubclass(control, SubclassProcedure<Owner>, 1, reinterpret_cast<DWORD_PTR>(owner));

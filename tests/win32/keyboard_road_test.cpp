@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "audio_corpus.h"
@@ -40,6 +41,10 @@ protected:
     }
 
     int Item(const std::string& name) const { return test::FindItem(Files(), name); }
+    // A step that double-clicks a file of the list with the mouse.
+    std::function<void()> DoubleClicking(std::string name) const {
+        return [this, name] { test::DoubleClickItemWithMouse(Files(), Item(name)); };
+    }
     HWND IdEdit() const { return DialogControl(kIdEditId); }
     bool DialogShown() const { return Dialog().IsShown(); }
     bool DialogHidden() const { return !Dialog().IsShown() && !Main().IsActionRunning(); }
@@ -79,9 +84,7 @@ TEST_F(KeyboardRoad, TwoChantsInARowLandUnderTheIdsTyped) {
         seen.mainWindowActiveAfter = ::GetActiveWindow() == Window();
     };
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item("chant.wav")); })
+    script.Then(DoubleClicking("chant.wav"))
         .When([&] { return DialogShown(); },
               [&] {
                   opened(first);
@@ -100,7 +103,7 @@ TEST_F(KeyboardRoad, TwoChantsInARowLandUnderTheIdsTyped) {
                   test::PressKeys(L"5\r");
               })
         .When([&] { return DialogHidden(); }, [&] { closed(second); });
-    ASSERT_TRUE(script.Run()) << "the road was not walked to its end";
+    ASSERT_TRUE(script.Run(20, Window())) << "the road was not walked to its end";
 
     for (const Seen* seen : {&first, &second}) {
         EXPECT_EQ(seen->idAtOpening, "");
@@ -108,6 +111,25 @@ TEST_F(KeyboardRoad, TwoChantsInARowLandUnderTheIdsTyped) {
         EXPECT_TRUE(seen->listHasTheKeyboardAfter);
         EXPECT_TRUE(seen->mainWindowActiveAfter);
     }
+    EXPECT_EQ(ChantFiles(), "fm_pl_5.wav fm_pl_77.wav");
+    EXPECT_EQ(List(), std::string(test::kRealisticList) +
+                          "\r\nSOUND_PLAYER_CHANT, \"FM_pl_77\", 0, 1, 2, 0\r\n"
+                          "SOUND_PLAYER_CHANT, \"FM_pl_5\", 0, 1, 2, 0\r\n");
+}
+
+// No mouse at all: Tab to the file list, a letter finds a file, Enter opens the dialog, digits and
+// Enter install; twice in a row.
+TEST_F(KeyboardRoad, KeyboardAloneInstallsTwoChantsInARow) {
+    StartInTheMusicFolder();
+    ::SetFocus(Control(kEnglishSwitchId));
+    test::Script script;
+    script.Then([] { test::PressKeys(L"\t\t\t"); })
+        .After(200, [] { test::PressKeys(L"c\r"); })
+        .When([&] { return DialogShown(); }, [] { test::PressKeys(L"77\r"); })
+        .When([&] { return DialogHidden(); }, [] { test::PressKeys(L"o\r"); })
+        .When([&] { return DialogShown(); }, [] { test::PressKeys(L"5\r"); })
+        .When([&] { return DialogHidden(); }, [] {});
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_EQ(ChantFiles(), "fm_pl_5.wav fm_pl_77.wav");
     EXPECT_EQ(List(), std::string(test::kRealisticList) +
                           "\r\nSOUND_PLAYER_CHANT, \"FM_pl_77\", 0, 1, 2, 0\r\n"
@@ -134,9 +156,7 @@ TEST_P(KeyboardAfterClose, GoesBackToTheFileList) {
     bool listHasTheKeyboard = false;
     std::string idAtNextOpening = "not opened";
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item(close.file)); })
+    script.Then(DoubleClicking(close.file))
         .When([&] { return DialogShown(); },
               [&] {
                   if (std::wstring(close.keys).empty()) {
@@ -157,7 +177,7 @@ TEST_P(KeyboardAfterClose, GoesBackToTheFileList) {
                   ::PostMessageW(Dialog().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
               })
         .When([&] { return DialogHidden(); }, [] {});
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_TRUE(listHasTheKeyboard);
     EXPECT_EQ(idAtNextOpening, "");
 }
@@ -172,13 +192,11 @@ INSTANTIATE_TEST_SUITE_P(HoweverItCloses, KeyboardAfterClose,
 TEST_F(KeyboardRoad, TypingAfterAMessageStillReachesTheId) {
     StartInTheMusicFolder();
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item("chant.wav")); })
+    script.Then(DoubleClicking("chant.wav"))
         .When([&] { return DialogShown(); }, [] { test::PressKeys(L"\r"); })
         .After(300, [] { test::PressKeys(L"12\r"); })
         .When([&] { return DialogHidden(); }, [] {});
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     ASSERT_EQ(messages.shown.size(), 1u) << "the empty ID was refused once";
     EXPECT_EQ(messages.shown[0].key, TextKey::IDNIL);
     EXPECT_EQ(ChantFiles(), "fm_pl_12.wav");
@@ -191,9 +209,7 @@ TEST_F(KeyboardRoad, KeyboardReturnsToTheIdAfterTheSystemsBox) {
     StartInTheMusicFolder();
     bool boxOwnedByTheDialog = false;
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item("chant.wav")); })
+    script.Then(DoubleClicking("chant.wav"))
         .When([&] { return DialogShown(); }, [] { test::PressKeys(L"\r"); })
         .When([&] { return MessageBoxShown() != nullptr; },
               [&] {
@@ -202,7 +218,7 @@ TEST_F(KeyboardRoad, KeyboardReturnsToTheIdAfterTheSystemsBox) {
               })
         .When([&] { return MessageBoxShown() == nullptr; }, [] { test::PressKeys(L"64\r"); })
         .When([&] { return DialogHidden(); }, [] {});
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_TRUE(boxOwnedByTheDialog);
     EXPECT_EQ(ChantFiles(), "fm_pl_64.wav");
 }
@@ -215,9 +231,7 @@ TEST_F(KeyboardRoad, KeyboardReturnsToTheFileListAfterTheSystemsBox) {
     bool boxOwnedByTheMainWindow = false;
     bool listHasTheKeyboard = false;
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item("chant.wav")); })
+    script.Then(DoubleClicking("chant.wav"))
         .When([&] { return MessageBoxShown() != nullptr; },
               [&] {
                   boxOwnedByTheMainWindow = ::GetWindow(MessageBoxShown(), GW_OWNER) == Window();
@@ -225,7 +239,7 @@ TEST_F(KeyboardRoad, KeyboardReturnsToTheFileListAfterTheSystemsBox) {
               })
         .When([&] { return MessageBoxShown() == nullptr; },
               [&] { listHasTheKeyboard = ::GetFocus() == Files(); });
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_TRUE(boxOwnedByTheMainWindow);
     EXPECT_TRUE(listHasTheKeyboard);
     EXPECT_EQ(::GetActiveWindow(), Window());
@@ -235,9 +249,7 @@ TEST_F(KeyboardRoad, KeyboardReturnsToTheFileListAfterTheSystemsBox) {
 TEST_F(KeyboardRoad, EnterAfterChoosingTheKindWithTheMouseInstalls) {
     StartInTheMusicFolder();
     test::Script script;
-    script
-        .When([] { return true; },
-              [&] { test::DoubleClickItemWithMouse(Files(), Item("chant.wav")); })
+    script.Then(DoubleClicking("chant.wav"))
         .When([&] { return DialogShown(); },
               [&] {
                   test::PressKeys(L"31");
@@ -246,7 +258,7 @@ TEST_F(KeyboardRoad, EnterAfterChoosingTheKindWithTheMouseInstalls) {
         .When([&] { return test::IsChecked(DialogControl(kTeamSwitchId)); },
               [] { test::PressKeys(L"\r"); })
         .When([&] { return DialogHidden(); }, [] {});
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_EQ(ChantFiles(), "fm_tm_31.wav");
 }
 
@@ -261,11 +273,11 @@ class KeyOnAFile : public KeyboardRoad, public testing::WithParamInterface<KeyCa
 TEST_P(KeyOnAFile, OpensTheIdDialog) {
     StartInTheMusicFolder();
     test::Script script;
-    script.When([] { return true; }, [&] { test::ClickItemWithMouse(Files(), Item("other.wav")); })
+    script.Then([&] { test::ClickItemWithMouse(Files(), Item("other.wav")); })
         .After(300, [&] { test::PressKeys(GetParam().key); })
         .When([&] { return DialogShown(); }, [] { test::PressKeys(L"8\r"); })
         .When([&] { return DialogHidden(); }, [] {});
-    ASSERT_TRUE(script.Run());
+    ASSERT_TRUE(script.Run(20, Window()));
     EXPECT_EQ(ChantFiles(), "fm_pl_8.wav");
     EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_8.wav"), test::ReadBytes(music / "other.wav"));
 }
@@ -282,7 +294,7 @@ TEST_F(KeyboardRoad, DriveListDropsDownUnderAClickAndShowsEveryDrive) {
     bool dropped = false;
     RECT list{};
     test::Script script;
-    script.When([] { return true; }, [&] { test::ClickWithMouse(combo); })
+    script.Then([&] { test::ClickWithMouse(combo); })
         .When([&] { return ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != FALSE; },
               [&] {
                   dropped = true;
@@ -292,7 +304,7 @@ TEST_F(KeyboardRoad, DriveListDropsDownUnderAClickAndShowsEveryDrive) {
                   ::GetClientRect(info.hwndList, &list);
                   test::PressKeys(L"\x1b");
               });
-    EXPECT_TRUE(script.Run(5)) << "the list never dropped down";
+    EXPECT_TRUE(script.Run(5, Window())) << "the list never dropped down";
     EXPECT_TRUE(dropped);
     const auto drives = static_cast<int>(Main().driveCombo().roots().size());
     const auto itemHeight = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));

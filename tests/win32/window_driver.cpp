@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "win32/message_loop.h"
 #include "win32/wide_text.h"
 
 namespace stadivox::test {
@@ -242,6 +243,10 @@ Script& Script::When(std::function<bool()> ready, std::function<void()> action) 
     return *this;
 }
 
+Script& Script::Then(std::function<void()> action) {
+    return When([] { return true; }, std::move(action));
+}
+
 Script& Script::After(int milliseconds, std::function<void()> action) {
     return When(
         [this, milliseconds] {
@@ -251,10 +256,13 @@ Script& Script::After(int milliseconds, std::function<void()> action) {
         std::move(action));
 }
 
-bool Script::Run(int seconds) {
+bool Script::Run(int seconds, HWND mainWindow) {
     deadline_ = ::GetTickCount64() + static_cast<unsigned long long>(seconds) * 1000;
     while (!done() && ::GetTickCount64() < deadline_) {
-        ProcessMessages();
+        if (const auto quit = win32::ProcessPendingMessages(mainWindow)) {
+            ::PostQuitMessage(*quit);
+            break;
+        }
         ::Sleep(5);
     }
     return done();

@@ -67,10 +67,13 @@ public:
     ~Script();
 
     Script& When(std::function<bool()> ready, std::function<void()> action);
+    // A step that runs as soon as the one before it has.
+    Script& Then(std::function<void()> action);
     // A step that waits `milliseconds` after the one before it, for input to be handled.
     Script& After(int milliseconds, std::function<void()> action);
     // Handles messages until every step has run or `seconds` have passed; true when all ran.
-    bool Run(int seconds = 20);
+    // With the program's main window, as its own loop does: dialog keys (Tab, Enter) included.
+    bool Run(int seconds = 20, HWND mainWindow = nullptr);
     bool done() const { return next_ == steps_.size(); }
 
 private:
