@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "audio/qt_audio_output.h"
 #include "core/program_location.h"
@@ -9,6 +10,9 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     stadivox::NameTheApplication();
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("stadivox"),
+        QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/stadivox.png"))));
 
     stadivox::SystemMessageBox messages;
     stadivox::SystemFolderDialog folderDialog;
