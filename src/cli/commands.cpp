@@ -12,6 +12,7 @@
 #include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
 #include "cli/history_commands.h"
+#include "cli/level_commands.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
@@ -34,6 +35,8 @@ struct Options {
     std::string id;
     std::string source;
     bool dropMissing = false;
+    ShapeArguments shape;
+    bool all = false;
 };
 
 // The game folder the user named, or the one ResolveGame chose.
@@ -212,6 +215,25 @@ bool CheckId(const std::string& id, std::ostream& err) {
     return true;
 }
 
+int LevelCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto kind = ChosenKind(options);
+    const bool oneChant = kind.has_value() && !options.id.empty();
+    const bool nothingNamed = !kind.has_value() && options.id.empty();
+    if (options.all ? !nothingNamed : !oneChant) {
+        err << "Name one chant with --player or --team and its ID, or all with --all.\n";
+        return kUsage;
+    }
+    if (!options.all && !CheckId(options.id, err)) {
+        return kUsage;
+    }
+    const auto game = GameToChange(options, err);
+    if (!game) {
+        return kFailure;
+    }
+    return Level(*game, options.all ? std::nullopt : std::optional(ChantRef{*kind, options.id}),
+                 options.shape.loudness, out, err);
+}
+
 int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!CheckId(options.id, err)) {
         return kUsage;
@@ -220,12 +242,22 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!game) {
         return kFailure;
     }
+    // A chant cut, faded or levelled goes in as the WAV file the shaping wrote.
+    std::optional<ShapedSource> shaped;
+    if (options.shape.AsksForAnything()) {
+        auto made = ShapedSource::Make(*game, options.source, options.shape, out);
+        if (!made) {
+            err << made.error() << "\n";
+            return kFailure;
+        }
+        shaped.emplace(std::move(*made));
+    }
     InstallResult result;
     {
         TerminalProgress progress;
-        result =
-            InstallChant(InstallRequest{options.source, *game, options.id, *ChosenKind(options)},
-                         TerminalDecoder(progress));
+        result = InstallChant(InstallRequest{shaped ? shaped->path() : options.source, *game,
+                                             options.id, *ChosenKind(options)},
+                              TerminalDecoder(progress));
     }
     if (!result) {
         const std::string& detail = result.error().detail;
@@ -410,6 +442,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     addKind(install, true);
     install->add_option("ID", options.id, "the game's ID of the player or team")->required();
     install->add_option("FILE", options.source, "the MP3 or WAV file")->required();
+    AddShapeOptions(install, options.shape);
     CLI::App* installMany = app.add_subcommand(
         "install-many",
         "install a folder of pl_<ID>/tm_<ID> files or a list of kind<TAB>ID<TAB>path lines");
@@ -423,6 +456,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::App* repair = app.add_subcommand("repair", "register chant files that have no line");
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");
+
+    CLI::App* level = app.add_subcommand(
+        "level", "bring installed chants to a loudness: one chant, or all with --all");
+    addKind(level, false);
+    level->add_option("ID", options.id, "the game's ID of the player or team");
+    level->add_flag("--all", options.all, "every chant the game plays");
+    AddLoudnessOption(level, options.shape.loudness);
+    level->get_option("--loudness")->required();
 
     CLI::App* history = app.add_subcommand("history", "list the changes that can be undone");
     history->add_flag("--json", options.json, "one JSON document");
@@ -470,6 +511,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (remove->parsed()) {
         return Remove(options, out, err);
+    }
+    if (level->parsed()) {
+        return LevelCommand(options, out, err);
     }
     if (history->parsed()) {
         return cli::History(ChosenGame(options), options.json, out, err);

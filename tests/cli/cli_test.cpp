@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "run_program.h"
 #include "scoped_environment.h"
+#include "wav_file.h"
 
 #ifdef _WIN32
 #include "windows_game_keys.h"
@@ -95,6 +96,41 @@ TEST(CliSelfTest, ComparesAllCoresWithOneDecoderFileByFile) {
     run = Cli({"self-test", exact, exact + ".missing"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(".missing: cannot be decoded\n"), std::string::npos) << run.output;
+}
+
+// A chant cut, faded and levelled on its way in; then the game's chants levelled as one change,
+// which undo takes back to the byte.
+TEST_F(CliTest, InstallShapedThenLevelAndUndo) {
+    const fs::path wav =
+        music.Write("chant.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    test::ProgramRun run =
+        Cli(Game() + Arguments{"install", "--player", "7", Utf8FromPath(wav), "--start", "1",
+                               "--end", "3", "--fade-out", "0.5", "--loudness", "-20"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("-20.0 LUFS"), std::string::npos) << run.output;
+    const std::string installed = test::ReadBytes(game.Sounds() / "fm_pl_7.wav");
+    const test::WavFile chant = test::ParseWav(installed);
+    EXPECT_EQ(chant.bitsPerSample, 16);
+    EXPECT_EQ(chant.dataSize, 2 * chant.sampleRate * chant.blockAlign) << "two seconds, exactly";
+    const std::string list = game.ListBytes();
+
+    run = Cli(Game() + Arguments{"level", "--all", "--loudness", "game"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("too few chants"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("levelled player 7: -16.0 LUFS"), std::string::npos) << run.output;
+    EXPECT_NE(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"), installed);
+
+    run = Cli(Game() + Arguments{"undo"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"), installed);
+    EXPECT_EQ(game.ListBytes(), list);
+
+    EXPECT_EQ(Cli(Game() + Arguments{"level", "--loudness", "-10"}).status, 2) << "which chant?";
+    EXPECT_EQ(Cli(Game() + Arguments{"level", "--all", "--loudness", "loud"}).status, 2);
+    run = Cli(Game() + Arguments{"install", "--player", "8", Utf8FromPath(wav), "--start", "9"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_8.wav"))
+        << "a cut past the end installs nothing";
 }
 
 TEST_F(CliTest, CheckReportsEachFindingAndRepairMendsThem) {
