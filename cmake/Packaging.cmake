@@ -47,13 +47,17 @@ set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
 if(WIN32)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
         ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt COPYONLY)
+    # Every text in CRLF: Notepad before Windows 10 shows LF line ends as one long line.
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY
+        NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
         ${STADIVOX_THIRD_PARTY_NOTICES} DESTINATION .)
     # The texts the statically linked libraries' licences ask to travel with them.
-    install(FILES /usr/share/common-licenses/LGPL-2.1 DESTINATION licences RENAME LGPL-2.1.txt)
-    install(FILES /usr/share/common-licenses/Apache-2.0 DESTINATION licences
-        RENAME Apache-2.0.txt)
+    foreach(licence LGPL-2.1 Apache-2.0)
+        configure_file(/usr/share/common-licenses/${licence}
+            ${PROJECT_BINARY_DIR}/licences/${licence}.txt @ONLY NEWLINE_STYLE CRLF)
+        install(FILES ${PROJECT_BINARY_DIR}/licences/${licence}.txt DESTINATION licences)
+    endforeach()
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME stadivox-${PROJECT_VERSION}-windows-x64)
     include(CPack)

@@ -25,7 +25,10 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
         return std::unexpected(std::string(error.what()));
     }
     if (!decoder) {
-        return std::unexpected("No audio can be decoded from " + source);
+        return std::unexpected(
+            "No audio that Stadivox can decode (MP3, WAV, FLAC, Ogg Vorbis or "
+            "Opus, WebM, MP4/M4A or AAC) is in " +
+            source);
     }
     const DecodedFormat& format = decoder->format();
     // Whole frames only, so that a block never splits a sample.

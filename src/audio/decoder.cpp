@@ -22,8 +22,17 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
     // libsndfile recognises its formats by their headers and reports MPEG audio as such, in
     // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files.
     if (auto decoder = OpenSndfileDecoder(utf8Path)) {
+        if (decoder->format().channels > 2) {
+            return MixedDownToStereo(std::move(decoder));
+        }
         return decoder;
     }
+#ifdef STADIVOX_FFMPEG
+    // FFmpeg takes only its containers (WebM, MP4, ADTS), leaving MPEG audio to libmpg123.
+    if (auto decoder = OpenFfmpegDecoder(utf8Path)) {
+        return decoder;
+    }
+#endif
     auto decoder = OpenMpegDecoder(utf8Path);
     if (decoder && threads == DecodingThreads::FreeCores) {
         return DecodeOnAllCores(utf8Path, std::move(decoder));

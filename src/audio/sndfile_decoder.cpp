@@ -40,8 +40,10 @@ class SndfileDecoder final : public Decoder {
 public:
     SndfileDecoder(SndfileHandle file, const SF_INFO& info)
         : file_(std::move(file)), frames_(info.frames) {
+        // Unsigned bytes pass unchanged only where they can reach a WAV file as they are: more
+        // channels are mixed down in 16 bits.
         format_ = {info.samplerate, info.channels,
-                   (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8};
+                   (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 && info.channels <= 2};
         // Louder-than-full-scale float samples clip instead of wrapping round.
         sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     }

@@ -284,11 +284,16 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
         return kFailure;
     }
     if (result->file.empty()) {
-        err << "Nothing installed: the file's name must end in .mp3 or .wav.\n";
+        err << "Nothing installed: the file's name must end in .mp3 or .wav (so written), or in "
+               ".flac, .ogg, .oga, .opus, .webm, .m4a, .aac or .mp4.\n";
         return kFailure;
     }
     out << "installed " << Describe(ChantRef{*ChosenKind(options), options.id}) << ": "
         << result->file << (result->lineAdded ? "" : " (already listed)") << "\n";
+    if (result->convertedWav) {
+        out << "converted: the game cannot play this WAV file as it is; it was decoded into 16-bit "
+               "PCM\n";
+    }
     ReportDropped(result->historyDropped, out);
     return kSuccess;
 }
@@ -322,6 +327,10 @@ int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
     }
     for (const BatchItem& item : result->replaced) {
         out << "replaced " << Describe(item.chant) << " from " << item.source << "\n";
+    }
+    for (const std::string& converted : result->convertedWavs) {
+        out << "converted " << converted
+            << ": a WAV file the game cannot play, decoded into 16-bit PCM\n";
     }
     for (const SkippedSource& skipped : result->skipped) {
         out << "skipped " << skipped.source << ": " << skipped.reason << "\n";
@@ -438,10 +447,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     };
     CLI::App* list = app.add_subcommand("list", "list the chants the game holds");
     list->add_flag("--json", options.json, "one JSON document");
-    CLI::App* install = app.add_subcommand("install", "install one chant from an MP3 or WAV file");
+    CLI::App* install = app.add_subcommand(
+        "install", "install one chant from an audio file (MP3, WAV, FLAC, Ogg, Opus, WebM, M4A)");
     addKind(install, true);
     install->add_option("ID", options.id, "the game's ID of the player or team")->required();
-    install->add_option("FILE", options.source, "the MP3 or WAV file")->required();
+    install->add_option("FILE", options.source, "the audio file")->required();
     AddShapeOptions(install, options.shape);
     CLI::App* installMany = app.add_subcommand(
         "install-many",

@@ -3,20 +3,15 @@
 #include <system_error>
 
 #include "core/change_record.h"
+#include "core/chant_source.h"
 #include "core/file_system.h"
 #include "core/game_lock.h"
 #include "core/match_sounds.h"
 #include "core/match_sounds_list.h"
 #include "core/match_sounds_text.h"
+#include "core/text_encoding.h"
 
 namespace stadivox {
-namespace {
-
-// Extensions are compared byte for byte: "song.WAV" takes neither branch.
-constexpr std::string_view kWavExtension = ".wav";
-constexpr std::string_view kMp3Extension = ".mp3";
-
-}  // namespace
 
 StagedFile::~StagedFile() {
     if (!path_.empty()) {
@@ -33,27 +28,28 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         return std::unexpected(InstallFailure{InstallError::NoMatchSoundsList, {}});
     }
 
-    const std::string_view extension = ExtensionOf(request.source);
-    const bool isWav = extension == kWavExtension;
-    if (!isWav && extension != kMp3Extension) {
+    if (!ConfirmTakesSource(request.source)) {
         return InstalledChant{};
     }
-    // The MP3 road has always reported any failure after the decoding with its decoding text.
-    const InstallError writeFailed =
-        isWav ? InstallError::CopyFailed : InstallError::DecodingFailed;
-    const InstallError listFailed =
-        isWav ? InstallError::ListUpdateFailed : InstallError::DecodingFailed;
     const fs::path source = PathFromUtf8(request.source);
     if (auto why = WhyNotRegularFile(source)) {
-        return std::unexpected(InstallFailure{writeFailed, std::move(*why)});
+        const bool wavName = AsciiLower(ExtensionOf(request.source)) == ".wav";
+        return std::unexpected(InstallFailure{
+            wavName ? InstallError::CopyFailed : InstallError::DecodingFailed, std::move(*why)});
     }
+    const bool copy = RoadOf(source) == SourceRoad::Copy;
+    // The decoding road has always reported any failure after the decoding with its own text.
+    const InstallError writeFailed = copy ? InstallError::CopyFailed : InstallError::DecodingFailed;
+    const InstallError listFailed =
+        copy ? InstallError::ListUpdateFailed : InstallError::DecodingFailed;
 
     // The file is written under a temporary name without the lock (a long decoding must not
     // keep other programs waiting), then renamed into place under it.
     InstalledChant installed{request.game.ChantFile(request.kind, request.id), false};
+    installed.convertedWav = !copy && AsciiLower(ExtensionOf(request.source)) == ".wav";
     const fs::path target = PathFromUtf8(installed.file);
     StagedFile staged(TemporaryNameBeside(target));
-    if (isWav) {
+    if (copy) {
         try {
             CopyFileAtomically(source, staged.path());
         } catch (const std::system_error& error) {

@@ -21,10 +21,12 @@ struct InstallRequest {
 };
 
 struct InstalledChant {
-    // The chant file written; empty when the source is neither ".wav" nor ".mp3" by its exact
-    // name, and nothing was installed.
+    // The chant file written; empty when the confirm action does not take the source by its
+    // name (ConfirmTakesSource), and nothing was installed.
     std::string file;
     bool lineAdded = false;
+    // A source named .wav that the game cannot play was decoded into one it plays, not copied.
+    bool convertedWav = false;
     // The oldest changes the history dropped to make room for this one.
     std::vector<std::string> historyDropped{};
 };
@@ -66,11 +68,11 @@ private:
     fs::path path_;
 };
 
-// Puts the chant file into the game's sounds folder (a ".wav" source copied, an ".mp3" source
-// decoded) and registers its line in the match-sounds list. The sounds folder must exist. A
-// failure never leaves a broken chant file: a replaced chant stays as it was. Only a regular
-// file is read (never a pipe or a device). The file is written under a temporary name first;
-// putting it in place and adding the line happen under the game's lock and are kept in the
+// Puts the chant file into the game's sounds folder (a WAV file the game plays copied, any
+// other audio decoded: RoadOf) and registers its line in the match-sounds list. The sounds folder
+// must exist. A failure never leaves a broken chant file: a replaced chant stays as it was. Only a
+// regular file is read (never a pipe or a device). The file is written under a temporary name
+// first; putting it in place and adding the line happen under the game's lock and are kept in the
 // game's history.
 InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& decode);
 

@@ -9,7 +9,10 @@
 
 namespace stadivox {
 
-inline constexpr std::string_view kAudioMask = "*.mp3;*.wav";
+// The names of the audio files that chants come from, shown in the file lists and taken by drops,
+// batches and the command line; what a file holds decides how it is read, not its name.
+inline constexpr std::string_view kAudioMask =
+    "*.mp3;*.wav;*.flac;*.ogg;*.oga;*.opus;*.webm;*.m4a;*.aac;*.mp4";
 
 // Whether a file name matches one of the ";"-separated patterns of a mask, where "*" matches
 // any run of characters and "?" one character, without regard to ASCII case.

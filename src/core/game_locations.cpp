@@ -68,12 +68,27 @@ std::optional<std::string> ReadLauncherFile(const fs::path& file, std::uintmax_t
     if (error || size > maxSize) {
         return std::nullopt;
     }
+    // Read into room for the size taken and a byte more, so that a file that has grown since
+    // shows: a prefix's registry is megabytes, and every prefix's is read.
     try {
-        std::string bytes = ReadFileBytes(file);
-        // The file may have grown since its size was taken.
-        if (bytes.size() > maxSize) {
-            return std::nullopt;
+        File opened = File::Open(file, FileAccess::ReadSharedForReading);
+        std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+        std::size_t filled = 0;
+        while (true) {
+            if (filled == bytes.size()) {
+                if (bytes.size() > maxSize) {
+                    return std::nullopt;
+                }
+                bytes.resize(static_cast<std::size_t>(
+                    std::min<std::uintmax_t>(bytes.size() * 2, maxSize + 1)));
+            }
+            const std::size_t count = opened.Read(bytes.data() + filled, bytes.size() - filled);
+            if (count == 0) {
+                break;
+            }
+            filled += count;
         }
+        bytes.resize(filled);
         return bytes;
     } catch (const FileSystemError&) {
         return std::nullopt;

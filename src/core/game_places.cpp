@@ -175,13 +175,11 @@ HomeFolders HomeFoldersFromEnvironment() {
 }
 
 void AddPrefixGames(const fs::path& prefix, GameSource source, FoundGames& games) {
-    const fs::path registryFile = prefix / "system.reg";
-    std::error_code error;
-    if (!fs::is_regular_file(registryFile, error) ||
-        fs::file_size(registryFile, error) > kMaxRegistrySize || error) {
+    const auto text = ReadLauncherFile(prefix / "system.reg", kMaxRegistrySize);
+    if (!text) {
         return;
     }
-    const WinePrefixRegistry registry(prefix);
+    const WinePrefixRegistry registry(prefix, *text);
     for (const GameKey& key : kGameKeys) {
         const auto opened = registry.Open(key.key);
         if (opened && opened->path && !opened->path->empty()) {

@@ -11,6 +11,7 @@
 
 #include "core/change_record.h"
 #include "core/chant_catalogue.h"
+#include "core/chant_source.h"
 #include "core/file_system.h"
 #include "core/game_lock.h"
 #include "core/match_sounds_list.h"
@@ -19,18 +20,8 @@
 namespace stadivox {
 namespace {
 
-enum class SourceType { Wav, Mp3, Other };
-
-SourceType TypeOf(std::string_view path) {
-    const std::string extension = AsciiLower(ExtensionOf(path));
-    if (extension == ".wav") {
-        return SourceType::Wav;
-    }
-    if (extension == ".mp3") {
-        return SourceType::Mp3;
-    }
-    return SourceType::Other;
-}
+constexpr char kNoAudioName[] =
+    "not an audio file name (.mp3 .wav .flac .ogg .oga .opus .webm .m4a .aac .mp4)";
 
 std::string CheckedId(std::string_view id) {
     return !id.empty() && IsAcceptableIdText(id) ? std::string(id) : std::string();
@@ -70,8 +61,8 @@ BatchPlan PlanFromFiles(const std::vector<fs::path>& files,
     BatchPlan plan;
     for (const fs::path& file : files) {
         const std::string source = Utf8FromPath(file);
-        if (TypeOf(source) == SourceType::Other) {
-            plan.skipped.push_back(SkippedSource{source, "neither .mp3 nor .wav"});
+        if (!HasAudioName(source)) {
+            plan.skipped.push_back(SkippedSource{source, kNoAudioName});
             continue;
         }
         auto chant = ChantOfName(Utf8FromPath(file.filename()), kindOfBareIds);
@@ -101,8 +92,7 @@ std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
     std::vector<fs::path> audio;
     for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
-        if (!it->is_directory(statusError) &&
-            TypeOf(Utf8FromPath(it->path())) != SourceType::Other) {
+        if (!it->is_directory(statusError) && HasAudioName(Utf8FromPath(it->path()))) {
             audio.push_back(it->path());
         }
     }
@@ -194,6 +184,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     // renamed into place at the end, under it, together with the list's one change.
     std::vector<std::unique_ptr<StagedFile>> staged(work.size());
     std::vector<std::string> reasons(work.size());
+    std::vector<char> converted(work.size(), 0);  // not vector<bool>: workers write side by side
     std::atomic<std::size_t> next = 0;
     std::size_t done = 0;  // under the progress lock, so the reports never go back
     std::mutex progress;
@@ -209,16 +200,17 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
                     PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id));
                 auto file = std::make_unique<StagedFile>(TemporaryNameBeside(target));
                 const fs::path source = PathFromUtf8(item.source);
-                if (auto why = WhyNotRegularFile(source)) {
+                if (!HasAudioName(item.source)) {
+                    failure = kNoAudioName;
+                } else if (auto why = WhyNotRegularFile(source)) {
                     failure = std::move(*why);
-                } else if (TypeOf(item.source) == SourceType::Wav) {
+                } else if (RoadOf(source) == SourceRoad::Copy) {
                     CopyFileAtomically(source, file->path());
-                } else if (TypeOf(item.source) == SourceType::Mp3) {
-                    if (auto decoded = decode(item.source, Utf8FromPath(file->path())); !decoded) {
-                        failure = decoded.error();
-                    }
+                } else if (auto decoded = decode(item.source, Utf8FromPath(file->path()));
+                           !decoded) {
+                    failure = decoded.error();
                 } else {
-                    failure = "neither .mp3 nor .wav";
+                    converted[i] = AsciiLower(ExtensionOf(item.source)) == ".wav";
                 }
                 if (failure.empty()) {
                     staged[i] = std::move(file);
@@ -248,6 +240,9 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     for (std::size_t i = 0; i < work.size(); ++i) {
         if (staged[i]) {
             ready.push_back(i);
+            if (converted[i] != 0) {
+                result.convertedWavs.push_back(work[i]->source);
+            }
         } else {
             result.skipped.push_back(SkippedSource{work[i]->source, reasons[i]});
         }

@@ -30,7 +30,7 @@ struct BatchPlan {
 };
 
 // The chants of a folder: files named pl_<ID>.<ext> and tm_<ID>.<ext>, or <ID>.<ext> when
-// `kindOfBareIds` gives their kind, with the extension .mp3 or .wav in any letter case. Other
+// `kindOfBareIds` gives their kind, with an audio name (HasAudioName) in any letter case. Other
 // audio files are skipped with the reason; files of other types are left alone.
 std::expected<BatchPlan, std::string> PlanFromFolder(const fs::path& folder,
                                                      std::optional<ChantKind> kindOfBareIds);
@@ -48,6 +48,8 @@ struct BatchResult {
     std::vector<BatchItem> installed;  // new chants
     std::vector<BatchItem> replaced;   // chants whose file was there before
     std::vector<SkippedSource> skipped;
+    // Sources named .wav that the game cannot play, decoded into chants it plays, not copied.
+    std::vector<std::string> convertedWavs{};
     // The oldest changes the history dropped to make room for this batch.
     std::vector<std::string> historyDropped{};
 };
@@ -55,9 +57,9 @@ struct BatchResult {
 // Called from the workers as each item ends: how many have ended, of how many.
 using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Installs every chant of the plan: the files are copied or decoded on `workers` threads under
-// temporary names, then, under the game's lock, all are put in place and the list gains all new
-// lines in one step (its old state kept as match_sounds.cfg.bak); the batch is one change in
+// Installs every chant of the plan: the files are copied or decoded (RoadOf) on `workers` threads
+// under temporary names, then, under the game's lock, all are put in place and the list gains all
+// new lines in one step (its old state kept as match_sounds.cfg.bak); the batch is one change in
 // the game's history. A bad source skips only itself. `decode` must allow calls from several
 // threads at once. An error, with nothing changed, when the game has no list, the list cannot
 // be written, or the game stays busy.

@@ -123,6 +123,15 @@ WinePrefixRegistry::WinePrefixRegistry(fs::path prefix) : prefix_(std::move(pref
     } catch (const FileSystemError&) {
         return;
     }
+    Read(text);
+}
+
+WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, std::string_view systemReg)
+    : prefix_(std::move(prefix)) {
+    Read(systemReg);
+}
+
+void WinePrefixRegistry::Read(std::string_view text) {
     std::map<std::string, std::string>* current = nullptr;
     std::string_view rest = text;
     while (!rest.empty()) {

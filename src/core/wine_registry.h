@@ -17,6 +17,8 @@ namespace stadivox {
 class WinePrefixRegistry final : public GameRegistry {
 public:
     explicit WinePrefixRegistry(fs::path prefix);
+    // With the prefix's system.reg read already.
+    WinePrefixRegistry(fs::path prefix, std::string_view systemReg);
 
     // $WINEPREFIX when set, as Wine itself does, else ~/.wine.
     static fs::path DefaultPrefix();
@@ -30,6 +32,8 @@ public:
     std::string ToUnixPath(std::string_view windowsPath) const;
 
 private:
+    void Read(std::string_view systemReg);
+
     fs::path prefix_;
     // Lower-case key path -> lower-case value name -> string value.
     std::map<std::string, std::map<std::string, std::string>> keys_;

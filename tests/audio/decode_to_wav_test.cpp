@@ -137,7 +137,9 @@ TEST(DecodeToWav, SourceWithoutAudioFailsBeforeAnythingIsWritten) {
         ProgressRecord progress;
         const auto decoded = Decode(source, Utf8FromPath(destination), progress);
         ASSERT_FALSE(decoded.has_value());
-        EXPECT_EQ(decoded.error(), "No audio can be decoded from " + source);
+        EXPECT_TRUE(decoded.error().starts_with("No audio that Stadivox can decode"))
+            << decoded.error();
+        EXPECT_TRUE(decoded.error().ends_with(" is in " + source)) << decoded.error();
         EXPECT_TRUE(progress.positions.empty()) << "no progress for " << source;
     }
     EXPECT_EQ(test::ReadBytes(destination), "old chant");

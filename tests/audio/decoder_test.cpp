@@ -36,7 +36,7 @@ TEST_P(DecodedFormatTest, ReportsTheSourcesOwnRateAndChannels) {
     const FormatCase& c = GetParam();
     const auto decoder = OpenDecoder(CorpusFile(c.file));
     if (!test::CanDecode(c.file)) {
-        EXPECT_EQ(decoder, nullptr) << "this build reads no FLAC and no Ogg";
+        EXPECT_EQ(decoder, nullptr) << "this build has no decoder for " << c.file;
         return;
     }
     ASSERT_NE(decoder, nullptr);
@@ -65,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"WavFloat", "float-32.wav", 44100, 2, false},
                     FormatCase{"Aiff", "tone.aiff", 44100, 2, false},
                     FormatCase{"Flac", "tone.flac", 44100, 2, false},
-                    FormatCase{"Ogg", "speech.ogg", 22050, 1, false}),
+                    FormatCase{"Ogg", "speech.ogg", 22050, 1, false},
+                    FormatCase{"OggOpus", "mono-44k.opus", 48000, 1, false},
+                    FormatCase{"Webm", "stereo-48k.webm", 48000, 2, false},
+                    FormatCase{"M4a", "mono-44k.m4a", 44100, 1, false},
+                    FormatCase{"Adts", "stereo-48k.aac", 48000, 2, false},
+                    FormatCase{"WavAdpcm", "adpcm-ms.wav", 44100, 2, false},
+                    FormatCase{"WavSixChannels", "six-channels.wav", 48000, 2, false},
+                    FormatCase{"Mp3NamedWav", "mp3-named.wav", 44100, 2, false}),
     test::CaseName());
 
 TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
@@ -81,6 +88,26 @@ TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
             name == std::string("pcm-u8.wav")
                 ? test::ParseWav(test::ReadBytes(CorpusFile(name))).data
                 : test::ParseWav(test::ReadBytes(CorpusFile("tone44k.wav"))).data;
+        EXPECT_TRUE(data == reference)
+            << name << ": " << data.size() << " bytes against " << reference.size();
+    }
+}
+
+// WebM, MP4/M4A and raw AAC decode to the samples that Debian's ffmpeg, over the same libraries,
+// writes for them: damaged packets dropped, five channels and more mixed down by the same matrix.
+TEST(Decoder, ContainersDecodeAsFfmpegDoes) {
+    for (const char* name :
+         {"mono-44k.webm", "stereo-48k.webm", "truncated.webm", "damaged.webm", "six-channels.webm",
+          "mono-44k.m4a", "stereo-48k.m4a", "truncated.m4a", "damaged.m4a", "six-channels.m4a",
+          "mono-44k.aac", "stereo-48k.aac", "truncated.aac", "damaged.aac"}) {
+        if (!test::CanDecode(name)) {
+            continue;
+        }
+        const auto decoder = OpenDecoder(CorpusFile(name));
+        ASSERT_NE(decoder, nullptr) << name;
+        const std::string data = DecodeAll(*decoder);
+        const std::string reference =
+            test::ReadBytes(PathFromUtf8(CorpusFile(std::string(name) + ".ref.s16")));
         EXPECT_TRUE(data == reference)
             << name << ": " << data.size() << " bytes against " << reference.size();
     }

@@ -9,6 +9,7 @@
 #include "audio/decode_to_wav.h"
 #include "audio_corpus.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 #include "wav_file.h"
 
 namespace stadivox {
@@ -42,7 +43,7 @@ protected:
 TEST_F(InstallManyTest, FolderOfChantsInstallsInParallelAndRegistersInOneWrite) {
     squad.Write("pl_1.mp3", Corpus("stereo-44k-cbr.mp3"));
     squad.Write("PL_2.MP3", Corpus("mono-22k-mpeg2.mp3"));
-    squad.Write("tm_3.wav", "RIFF a team chant");
+    squad.Write("tm_3.wav", test::PlayableWav("a team chant"));
     squad.Write("45.mp3", Corpus("mono-8k-mpeg25.mp3"));  // a bare ID: the chosen kind
     squad.Write("pl_12345678901.mp3", "eleven digits");
     squad.Write("pl_x.mp3", "letters");
@@ -62,7 +63,7 @@ TEST_F(InstallManyTest, FolderOfChantsInstallsInParallelAndRegistersInOneWrite) 
     EXPECT_EQ(Chants(result->replaced), std::vector<std::string>{"fm_pl_1.wav"});
     ASSERT_EQ(result->skipped.size(), 3u);
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_1.wav fm_pl_2.wav fm_tm_3.wav fm_tm_45.wav");
-    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_3.wav"), "RIFF a team chant");
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_3.wav"), test::PlayableWav("a team chant"));
 
     // Each file is what a single install writes.
     test::TempFolder alone;
@@ -90,7 +91,7 @@ TEST_F(InstallManyTest, BareIdsNeedAKind) {
 }
 
 TEST_F(InstallManyTest, ListFileNamesKindIdAndPath) {
-    squad.Write("music/a.wav", "RIFF a");
+    squad.Write("music/a.wav", test::PlayableWav("a"));
     squad.Write("b.mp3", Corpus("mono-8k-mpeg25.mp3"));
     const fs::path list =
         squad.Write("squad.txt", "# kind, ID, file\r\nplayer\t7\tmusic/a.wav\r\n\r\nTEAM\t8\t" +
@@ -112,8 +113,8 @@ TEST_F(InstallManyTest, ListFileNamesKindIdAndPath) {
 }
 
 TEST_F(InstallManyTest, FileRemovedBeforeItsTurnSkipsOnlyItself) {
-    squad.Write("pl_1.wav", "RIFF one");
-    squad.Write("pl_2.wav", "RIFF two");
+    squad.Write("pl_1.wav", test::PlayableWav("one"));
+    squad.Write("pl_2.wav", test::PlayableWav("two"));
     squad.Write("pl_1-again.mp3", "x");
     const auto plan = PlanFromFolder(squad.path(), std::nullopt);
     ASSERT_TRUE(plan.has_value());
@@ -133,7 +134,7 @@ TEST_F(InstallManyTest, FileRemovedBeforeItsTurnSkipsOnlyItself) {
 }
 
 TEST_F(InstallManyTest, GameWithoutAListInstallsNothing) {
-    squad.Write("pl_1.wav", "RIFF one");
+    squad.Write("pl_1.wav", test::PlayableWav("one"));
     fs::remove(game.List());
     const auto plan = PlanFromFolder(squad.path(), std::nullopt);
     ASSERT_TRUE(plan.has_value());

@@ -13,6 +13,7 @@
 #include "core/file_system.h"
 #include "core/match_sounds_text.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 #include "run_program.h"
 #include "scoped_environment.h"
 #include "wav_file.h"
@@ -82,6 +83,65 @@ TEST_F(CliTest, InstallListRemove) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(game.ListBytes(), test::kRealisticList + std::string("\r\n"));
     EXPECT_FALSE(fs::exists(game.Sounds() / "fm_tm_0042.wav"));
+}
+
+// Every audio name installs from the command line, one by one or as a batch; a WAV file the game
+// cannot play is converted and says so, a file without audio replaces nothing, and `check` then
+// finds every chant playable.
+TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
+    if (!test::CanDecode("stereo-48k.webm")) {
+        GTEST_SKIP() << "this build has no decoder for WebM, M4A, FLAC or Ogg";
+    }
+    const auto corpus = [](const char* name) {
+        return test::ReadBytes(PathFromUtf8(test::CorpusFile(name)));
+    };
+    test::ProgramRun run =
+        Cli(Game() + Arguments{"install", "--player", "1",
+                               Utf8FromPath(music.Write("chant.WEBM", corpus("stereo-48k.webm")))});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("converted"), std::string::npos) << run.output;
+    run = Cli(Game() + Arguments{"install", "--player", "2",
+                                 Utf8FromPath(music.Write("float.wav", corpus("float-32.wav")))});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("converted: the game cannot play this WAV file"), std::string::npos)
+        << run.output;
+    const std::string before = game.ListBytes();
+    run = Cli(Game() + Arguments{"install", "--player", "2",
+                                 Utf8FromPath(music.Write("nothing.m4a", "no audio"))});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("No audio that Stadivox can decode"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(game.ListBytes(), before);
+
+    test::TempFolder squad;
+    squad.Write("pl_3.flac", corpus("mono-44k.flac"));
+    squad.Write("pl_4.Opus", corpus("stereo-48k.opus"));
+    squad.Write("pl_5.m4a", corpus("mono-44k.m4a"));
+    squad.Write("pl_6.aac", corpus("stereo-48k.aac"));
+    squad.Write("pl_7.oga", corpus("mono-44k.ogg"));
+    squad.Write("pl_8.wav", corpus("six-channels.wav"));
+    squad.Write("pl_9.mp4", corpus("six-channels.m4a"));
+    squad.Write("cover.jpg", "JFIF");
+    run = Cli(Game() + Arguments{"install-many", Utf8FromPath(squad.path())});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("7 installed, 0 replaced, 0 skipped"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("converted " + Utf8FromPath(squad / "pl_8.wav")), std::string::npos)
+        << run.output;
+
+    run = Cli(Game() + Arguments{"check"});
+    EXPECT_EQ(run.output.find("not-playable"), std::string::npos) << run.output;
+    run = Cli(Game() + Arguments{"list", "--json"});
+    const auto json = nlohmann::json::parse(run.output);
+    std::size_t chants = 0;
+    for (const auto& chant : json["chants"]) {
+        for (const auto& file : chant["files"]) {
+            ++chants;
+            EXPECT_EQ(file["playable"], true) << file["name"];
+            EXPECT_EQ(file["bits"], 16) << file["name"];
+        }
+    }
+    EXPECT_EQ(chants, 9u);
 }
 
 TEST(CliSelfTest, ComparesAllCoresWithOneDecoderFileByFile) {
@@ -185,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST_F(CliTest, InstallManyReportsWhatItSkipped) {
-    music.Write("pl_1.wav", "RIFF one");
+    music.Write("pl_1.wav", test::PlayableWav("one"));
     music.Write("pl_2.mp3", "no sound here");
     const test::ProgramRun run =
         Cli(Game() + Arguments{"install-many", Utf8FromPath(music.path())});

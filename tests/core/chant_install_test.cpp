@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "playable_wav.h"
 #include "unprivileged.h"
 
 namespace stadivox {
@@ -32,8 +33,13 @@ protected:
         return {};
     };
 
-    std::string Source(const std::string& name, const std::string& bytes = "RIFF chant bytes") {
-        return Utf8FromPath(game.root.Write("music/" + name, bytes));
+    // A ".wav" source is a WAV file the game plays unless `bytes` say otherwise; any other
+    // source holds bytes that are no WAV file, so it takes the decoding road.
+    std::string Source(const std::string& name, const std::string& bytes = {}) {
+        const std::string content = !bytes.empty()           ? bytes
+                                    : name.ends_with(".wav") ? test::PlayableWav("chant bytes")
+                                                             : std::string("MPEG chant bytes");
+        return Utf8FromPath(game.root.Write("music/" + name, content));
     }
     InstallResult Install(const std::string& source, const std::string& id,
                           ChantKind kind = ChantKind::Player) {
@@ -50,33 +56,37 @@ InstallError ErrorOf(const InstallResult& result) {
 }
 
 TEST_F(ChantInstallTest, WavIsCopiedByteForByteAndRegistered) {
-    const auto result =
-        Install(Source("песня.wav", std::string("RIFF\0\xff odd bytes", 16)), "007");
+    const std::string wav = test::PlayableWav(std::string("\0\xff odd bytes", 12));
+    const auto result = Install(Source("песня.wav", wav), "007");
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(PathFromUtf8(result->file), game.Sounds() / "fm_pl_007.wav");
     EXPECT_TRUE(result->lineAdded);
-    EXPECT_EQ(Chant("fm_pl_007.wav"), std::string("RIFF\0\xff odd bytes", 16));
+    EXPECT_FALSE(result->convertedWav);
+    EXPECT_EQ(decodings, 0);
+    EXPECT_EQ(Chant("fm_pl_007.wav"), wav);
     EXPECT_EQ(game.ListBytes(), std::string(test::kRealisticList) +
                                     "\r\nSOUND_PLAYER_CHANT, \"FM_pl_007\", 0, 1, 2, 0\r\n");
 }
 
 TEST_F(ChantInstallTest, TeamAndPlayerOfOneIdGiveTwoChants) {
-    ASSERT_TRUE(Install(Source("a.wav", "player"), "0000000042").has_value());
-    ASSERT_TRUE(Install(Source("b.wav", "team"), "0000000042", ChantKind::Team).has_value());
-    EXPECT_EQ(Chant("fm_pl_0000000042.wav"), "player");
-    EXPECT_EQ(Chant("fm_tm_0000000042.wav"), "team");
+    ASSERT_TRUE(Install(Source("a.wav", test::PlayableWav("player")), "0000000042").has_value());
+    ASSERT_TRUE(Install(Source("b.wav", test::PlayableWav("team")), "0000000042", ChantKind::Team)
+                    .has_value());
+    EXPECT_EQ(Chant("fm_pl_0000000042.wav"), test::PlayableWav("player"));
+    EXPECT_EQ(Chant("fm_tm_0000000042.wav"), test::PlayableWav("team"));
     EXPECT_EQ(game.ListBytes(), std::string(test::kRealisticList) +
                                     "\r\nSOUND_PLAYER_CHANT, \"FM_pl_0000000042\", 0, 1, 2, 0\r\n"
                                     "SOUND_TEAM_CHANT, \"FM_tm_0000000042\", 0, 1, 2, 0\r\n");
 }
 
 TEST_F(ChantInstallTest, SameIdAgainReplacesTheFileAndKeepsTheList) {
-    ASSERT_TRUE(Install(Source("first.wav", "first chant, the longer one"), "7").has_value());
+    ASSERT_TRUE(Install(Source("first.wav", test::PlayableWav("first chant, the longer one")), "7")
+                    .has_value());
     const std::string list = game.ListBytes();
-    const auto again = Install(Source("second.wav", "second"), "7");
+    const auto again = Install(Source("second.wav", test::PlayableWav("second")), "7");
     ASSERT_TRUE(again.has_value());
     EXPECT_FALSE(again->lineAdded);
-    EXPECT_EQ(Chant("fm_pl_7.wav"), "second");
+    EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("second"));
     EXPECT_EQ(game.ListBytes(), list);
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
 }
@@ -165,7 +175,7 @@ TEST_F(ChantInstallTest, RegistrationFailureIsAValueAndLeavesTheChantFile) {
     EXPECT_NE(fromWav.error().detail.find("match_sounds.cfg"), std::string::npos);
     EXPECT_NE(fromWav.error().detail.find("Permission denied"), std::string::npos);
     EXPECT_EQ(ErrorOf(fromMp3), InstallError::DecodingFailed);
-    EXPECT_EQ(Chant("fm_pl_7.wav"), "RIFF chant bytes");
+    EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("chant bytes"));
     EXPECT_EQ(Chant("fm_pl_8.wav"), "RIFF decoded");
     EXPECT_EQ(game.ListBytes(), test::kRealisticList);
 }
@@ -178,6 +188,52 @@ TEST_F(ChantInstallTest, Mp3IsDecodedAndRegistered) {
     EXPECT_EQ(Chant("fm_tm_12.wav"), "RIFF decoded");
     EXPECT_EQ(game.ListBytes(), std::string(test::kRealisticList) +
                                     "\r\nSOUND_TEAM_CHANT, \"FM_tm_12\", 0, 1, 2, 0\r\n");
+}
+
+// Whatever the name, a source the game cannot play as it is goes to the decoder: a WAV file of
+// another kind is converted, never copied, and the result says so.
+TEST_F(ChantInstallTest, EverySourceButAPlayableWavIsDecoded) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool convertedWav;
+    };
+    std::string pcm24 = test::PlayableWav("24-bit samples");
+    pcm24[34] = 24;
+    std::string sixChannels = test::PlayableWav("six channels");
+    sixChannels[22] = 6;
+    int id = 0;
+    for (const Case& c :
+         {Case{"24-bit.wav", pcm24, true}, Case{"six.wav", sixChannels, true},
+          Case{"empty.wav", "", true}, Case{"mpeg.wav", "\xff\xfb\x90\x64", true},
+          Case{"chant.FLAC", "fLaC", false}, Case{"chant.ogg", "OggS", false},
+          Case{"chant.oga", "OggS", false}, Case{"chant.Opus", "OggS", false},
+          Case{"chant.webm", "\x1a\x45\xdf\xa3", false}, Case{"chant.m4a", "ftyp", false},
+          Case{"chant.AAC", "\xff\xf1", false}, Case{"chant.mp4", "ftyp", false}}) {
+        const std::string chantId = std::to_string(++id);
+        const std::string source =
+            Utf8FromPath(game.root.Write("music/" + std::string(c.name), c.bytes));
+        const int before = decodings;
+        const auto result = Install(source, chantId);
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(decodings, before + 1) << c.name;
+        EXPECT_EQ(result->convertedWav, c.convertedWav) << c.name;
+        EXPECT_EQ(Chant("fm_pl_" + chantId + ".wav"), "RIFF decoded") << c.name;
+    }
+}
+
+// A source that cannot be decoded replaces no chant and adds no line, whatever its kind.
+TEST_F(ChantInstallTest, UndecodableSourceReplacesNothing) {
+    game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("old chant"));
+    decodingError = "No audio that Stadivox can decode";
+    for (const char* name : {"float.wav", "chant.webm", "chant.m4a", "chant.mp3"}) {
+        const auto result = Install(Source(name, "no audio here"), "7");
+        EXPECT_EQ(ErrorOf(result), InstallError::DecodingFailed) << name;
+        EXPECT_EQ(result.error().detail, decodingError) << name;
+    }
+    EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("old chant"));
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
+    EXPECT_EQ(game.ListBytes(), test::kRealisticList);
 }
 
 TEST_F(ChantInstallTest, FailedDecodingRegistersNothing) {

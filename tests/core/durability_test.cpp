@@ -15,6 +15,7 @@
 #include "core/chant_install.h"
 #include "core/file_system.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ namespace {
 TEST(Durability, InstallFlushesTheSoundsFolderAfterTheRename) {
     test::GameFixture game;
     test::TempFolder music;
-    const fs::path source = music.Write("a.wav", "RIFF chant");
+    const fs::path source = music.Write("a.wav", test::PlayableWav("chant"));
     {
         const std::lock_guard lock(watched);
         flushedFolders.clear();

@@ -1,0 +1,28 @@
+#pragma once
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <memory>
+
+namespace stadivox::audio {
+
+struct SampleConverterFreer {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+using SampleConverter = std::unique_ptr<SwrContext, SampleConverterFreer>;
+
+// Converts samples of `layout` and `format` at `rate` into interleaved 16-bit samples at the same
+// rate, in `outChannels` (1 or 2) channels: more channels are mixed down by libswresample's
+// standard matrix, in integers for 16-bit input. A layout that names no channels is taken as the
+// usual one for its count. Empty when libswresample cannot do it.
+SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleFormat format, int rate,
+                                    int outChannels);
+
+// FFmpeg prints damaged input to stderr by default: a damaged file is the caller's business.
+void QuietenFfmpegOnce();
+
+}  // namespace stadivox::audio

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/file_system.h"
+
+namespace stadivox {
+
+// Whether a file's name is one of the audio names that chants come from (kAudioMask), in any
+// letter case: what a batch, a drop and the file lists take.
+bool HasAudioName(std::string_view path);
+
+// Whether the ID dialog's confirm action takes a source by its name: ".mp3" and ".wav" only as
+// written so, as the windows always have, the other audio names in any letter case.
+bool ConfirmTakesSource(std::string_view path);
+
+// How a source becomes a chant file, judged by its content, never by its name.
+enum class SourceRoad {
+    Copy,    // a WAV file the game plays, as `check` judges it: copied byte for byte
+    Decode,  // anything else: decoded into a 16-bit PCM WAV file the game plays
+};
+
+// The road of a regular file. A WAV file that `check` would call not playable (24-bit, float,
+// ADPCM, more than two channels, an MP3 renamed .wav, an empty file) is decoded, never copied,
+// so that nothing goes into the game that `check` rejects.
+SourceRoad RoadOf(const fs::path& source);
+
+}  // namespace stadivox
