@@ -37,6 +37,7 @@ struct Options {
     bool dropMissing = false;
     ShapeArguments shape;
     bool all = false;
+    bool measureLoudness = false;
 };
 
 // The game folder the user named, or the one ResolveGame chose.
@@ -142,7 +143,11 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
         bool first = true;
         for (const CatalogueChant& entry : catalogue->chants) {
             if (!findingsOnly || !entry.findings.empty()) {
-                out << (first ? "\n    " : ",\n    ") << indented(ToJson(entry));
+                Json json = ToJson(entry);
+                if (options.measureLoudness) {
+                    json["loudness"] = LoudnessJson(game, entry);
+                }
+                out << (first ? "\n    " : ",\n    ") << indented(json);
                 first = false;
             }
         }
@@ -170,6 +175,9 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
             }
             for (const Finding finding : entry.findings) {
                 out << "  [" << FindingName(finding) << "]";
+            }
+            if (options.measureLoudness) {
+                out << "  " << LoudnessText(game, entry);
             }
             out << "\n";
         }
@@ -447,6 +455,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     };
     CLI::App* list = app.add_subcommand("list", "list the chants the game holds");
     list->add_flag("--json", options.json, "one JSON document");
+    list->add_flag("--loudness", options.measureLoudness,
+                   "measure each chant's loudness and true peak (takes a while)");
     CLI::App* install = app.add_subcommand(
         "install", "install one chant from an audio file (MP3, WAV, FLAC, Ogg, Opus, WebM, M4A)");
     addKind(install, true);
@@ -463,6 +473,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     remove->add_option("ID", options.id, "the game's ID of the player or team")->required();
     CLI::App* check = app.add_subcommand("check", "report what is wrong with the chants");
     check->add_flag("--json", options.json, "one JSON document");
+    check->add_flag("--loudness", options.measureLoudness,
+                    "measure each listed chant's loudness and true peak (takes a while)");
     CLI::App* repair = app.add_subcommand("repair", "register chant files that have no line");
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");

@@ -1,6 +1,7 @@
 #include "cli/level_commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -54,7 +55,47 @@ std::string Describe(const audio::ShapeReport& report) {
     return text;
 }
 
+// The chant's file measured, when it is one the game plays.
+std::expected<audio::Loudness, std::string> Measure(const GameFolder& game,
+                                                    const CatalogueChant& chant) {
+    if (chant.files.size() != 1 || !chant.files.front().wav ||
+        !chant.files.front().wav->GameCanPlay()) {
+        return std::unexpected(std::string("no WAV file the game plays"));
+    }
+    const auto sound = audio::ReadPcmSound(game.SoundsFolder() + chant.files.front().name);
+    if (!sound) {
+        return std::unexpected(sound.error());
+    }
+    return audio::MeasureLoudness(*sound);
+}
+
 }  // namespace
+
+std::string LoudnessText(const GameFolder& game, const CatalogueChant& chant) {
+    const auto loudness = Measure(game, chant);
+    if (!loudness) {
+        return "(loudness: " + loudness.error() + ")";
+    }
+    if (!loudness->integrated || !loudness->truePeak) {
+        return "silent";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f LUFS, %.1f dBTP", *loudness->integrated,
+                  *loudness->truePeak);
+    return text;
+}
+
+nlohmann::ordered_json LoudnessJson(const GameFolder& game, const CatalogueChant& chant) {
+    const auto loudness = Measure(game, chant);
+    const auto value = [](const std::optional<double>& measure) {
+        return measure ? nlohmann::ordered_json(std::round(*measure * 100) / 100)
+                       : nlohmann::ordered_json(nullptr);
+    };
+    if (!loudness) {
+        return {{"integrated", nullptr}, {"true_peak", nullptr}};
+    }
+    return {{"integrated", value(loudness->integrated)}, {"true_peak", value(loudness->truePeak)}};
+}
 
 void AddLoudnessOption(CLI::App* command, std::string& loudness) {
     command->add_option("--loudness", loudness,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <expected>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "core/chant_catalogue.h"
 #include "core/file_system.h"
 #include "core/game_folder.h"
 #include "core/match_sounds_text.h"
@@ -51,6 +53,12 @@ private:
     fs::path folder_;
     fs::path file_;
 };
+
+// A chant's EBU R128 loudness and true peak as `list --loudness` shows them: "-16.2 LUFS,
+// -1.3 dBTP", or why there are none; in JSON {"integrated": -16.2, "true_peak": -1.3}, null where
+// the chant has no WAV file the game plays.
+std::string LoudnessText(const GameFolder& game, const CatalogueChant& chant);
+nlohmann::ordered_json LoudnessJson(const GameFolder& game, const CatalogueChant& chant);
 
 // level (--player|--team) ID --loudness ... or level --all --loudness ...
 int Level(const GameFolder& game, const std::optional<ChantRef>& chant, const std::string& loudness,

@@ -179,6 +179,17 @@ TEST_F(CliTest, InstallShapedThenLevelAndUndo) {
     EXPECT_NE(run.output.find("too few chants"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("levelled player 7: -16.0 LUFS"), std::string::npos) << run.output;
     EXPECT_NE(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"), installed);
+    run = Cli(Game() + Arguments{"list", "--json", "--loudness"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto chants = nlohmann::json::parse(run.output)["chants"];
+    for (const auto& chant : chants) {
+        if (chant["id"] == "7") {
+            EXPECT_NEAR(chant["loudness"]["integrated"].get<double>(), -16.0, 0.1);
+            EXPECT_LE(chant["loudness"]["true_peak"].get<double>(), -1.0);
+        } else {
+            EXPECT_TRUE(chant["loudness"]["integrated"].is_null()) << "no file the game plays";
+        }
+    }
 
     run = Cli(Game() + Arguments{"undo"});
     ASSERT_EQ(run.status, 0) << run.output;
