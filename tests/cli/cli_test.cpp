@@ -182,12 +182,12 @@ TEST_F(CliTest, InstallShapedThenLevelAndUndo) {
     run = Cli(Game() + Arguments{"list", "--json", "--loudness"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto chants = nlohmann::json::parse(run.output)["chants"];
-    for (const auto& chant : chants) {
-        if (chant["id"] == "7") {
-            EXPECT_NEAR(chant["loudness"]["integrated"].get<double>(), -16.0, 0.1);
-            EXPECT_LE(chant["loudness"]["true_peak"].get<double>(), -1.0);
+    for (const auto& listed : chants) {
+        if (listed["id"] == "7") {
+            EXPECT_NEAR(listed["loudness"]["integrated"].get<double>(), -16.0, 0.1);
+            EXPECT_LE(listed["loudness"]["true_peak"].get<double>(), -1.0);
         } else {
-            EXPECT_TRUE(chant["loudness"]["integrated"].is_null()) << "no file the game plays";
+            EXPECT_TRUE(listed["loudness"]["integrated"].is_null()) << "no file the game plays";
         }
     }
 
