@@ -1,6 +1,6 @@
-// WebM and Matroska, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat and libavcodec:
-// AAC, Opus, Vorbis and FLAC streams, converted by libswresample into 16-bit samples at the
-// stream's own rate, one channel or two (more are mixed down).
+// WebM and Matroska, Ogg, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat and
+// libavcodec: AAC, Opus, Vorbis and FLAC streams, converted by libswresample into 16-bit samples at
+// the stream's own rate, one channel or two (more are mixed down).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -25,8 +25,8 @@ namespace {
 // The containers and codecs taken here; the Windows build holds only these, so a Linux build
 // with every FFmpeg demuxer must take no more, or the two would differ. MP3 and WAV stay with
 // libmpg123 and libsndfile, whatever FFmpeg would make of them.
-constexpr std::array<std::string_view, 3> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
-                                                         "aac"};
+constexpr std::array<std::string_view, 4> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+                                                         "ogg", "aac"};
 constexpr std::array<AVCodecID, 4> kCodecs = {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS,
                                               AV_CODEC_ID_FLAC};
 
@@ -186,7 +186,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Decoder> OpenFfmpegDecoder(const std::string& utf8Path) {
-    QuietenFfmpegOnce();
+    SetUpFfmpegOnce();
     // "file:" keeps a name with a colon from being taken for another protocol; FFmpeg's file
     // protocol reads UTF-8 names on Windows too.
     const std::string url = "file:" + utf8Path;

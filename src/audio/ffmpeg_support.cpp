@@ -1,6 +1,7 @@
 #include "audio/ffmpeg_support.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/log.h>
 }
 
@@ -10,6 +11,7 @@ namespace stadivox::audio {
 
 SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleFormat format, int rate,
                                     int outChannels) {
+    SetUpFfmpegOnce();
     AVChannelLayout in{};
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_default(&in, layout.nb_channels);
@@ -30,9 +32,12 @@ SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleForma
     return converter;
 }
 
-void QuietenFfmpegOnce() {
+void SetUpFfmpegOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_force_cpu_flags(0);
+    });
 }
 
 }  // namespace stadivox::audio

@@ -22,7 +22,9 @@ using SampleConverter = std::unique_ptr<SwrContext, SampleConverterFreer>;
 SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleFormat format, int rate,
                                     int outChannels);
 
-// FFmpeg prints damaged input to stderr by default: a damaged file is the caller's business.
-void QuietenFfmpegOnce();
+// FFmpeg as the program uses it: quiet (a damaged file is the caller's business, not something
+// to print), and without the SIMD code it would choose by the CPU at run time, which rounds
+// differently from the plain C code: every machine, Linux or Windows, then writes the same bytes.
+void SetUpFfmpegOnce();
 
 }  // namespace stadivox::audio

@@ -2,15 +2,11 @@
 #include <vector>
 
 #include "audio/decoder.h"
-
-#ifdef STADIVOX_FFMPEG
 #include "audio/ffmpeg_support.h"
-#endif
 
 namespace stadivox::audio {
 namespace {
 
-#ifdef STADIVOX_FFMPEG
 class StereoDownmix final : public Decoder {
 public:
     StereoDownmix(std::unique_ptr<Decoder> source, SampleConverter mixer)
@@ -47,12 +43,10 @@ private:
     SampleConverter mixer_;
     std::vector<char> wide_;
 };
-#endif
 
 }  // namespace
 
 std::unique_ptr<Decoder> MixedDownToStereo(std::unique_ptr<Decoder> source) {
-#ifdef STADIVOX_FFMPEG
     if (source->format().unsigned8Bit) {
         return nullptr;
     }
@@ -65,11 +59,6 @@ std::unique_ptr<Decoder> MixedDownToStereo(std::unique_ptr<Decoder> source) {
         return nullptr;
     }
     return std::make_unique<StereoDownmix>(std::move(source), std::move(mixer));
-#else
-    // This build has no libswresample to mix with.
-    static_cast<void>(source);
-    return nullptr;
-#endif
 }
 
 }  // namespace stadivox::audio

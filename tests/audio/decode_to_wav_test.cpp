@@ -150,9 +150,6 @@ TEST(DecodeToWav, SourceWithoutAudioFailsBeforeAnythingIsWritten) {
 TEST(DecodeToWav, DamagedSourcesDecodeToTheirEnd) {
     test::TempFolder folder;
     for (const char* name : {"tone.flac", "speech.ogg", "stereo-44k-cbr.mp3"}) {
-        if (!test::CanDecode(name)) {
-            continue;
-        }
         std::string bytes = test::ReadBytes(PathFromUtf8(CorpusFile(name)));
         for (std::size_t i = bytes.size() / 3; i < bytes.size(); i += 7) {
             bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);

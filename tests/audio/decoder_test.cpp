@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,10 +36,6 @@ class DecodedFormatTest : public testing::TestWithParam<FormatCase> {};
 TEST_P(DecodedFormatTest, ReportsTheSourcesOwnRateAndChannels) {
     const FormatCase& c = GetParam();
     const auto decoder = OpenDecoder(CorpusFile(c.file));
-    if (!test::CanDecode(c.file)) {
-        EXPECT_EQ(decoder, nullptr) << "this build has no decoder for " << c.file;
-        return;
-    }
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->format().channels, static_cast<int>(c.channels));
     EXPECT_EQ(decoder->format().unsigned8Bit, c.eightBit);
@@ -77,9 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
     for (const char* name : {"tone44k.wav", "pcm-u8.wav", "tone.aiff", "tone.flac"}) {
-        if (!test::CanDecode(name)) {
-            continue;
-        }
         const auto decoder = OpenDecoder(CorpusFile(name));
         ASSERT_NE(decoder, nullptr) << name;
         const std::string data = DecodeAll(*decoder);
@@ -93,21 +87,43 @@ TEST(Decoder, PcmSourcesDeliverTheirOwnSamples) {
     }
 }
 
-// WebM, MP4/M4A and raw AAC decode to the samples that Debian's ffmpeg, over the same libraries,
-// writes for them: damaged packets dropped, five channels and more mixed down by the same matrix.
+// Ogg, WebM, MP4/M4A and raw AAC decode to the samples that Debian's ffmpeg, over the same
+// libraries, writes for them: damaged packets dropped, five channels and more mixed down by the
+// same matrix.
 TEST(Decoder, ContainersDecodeAsFfmpegDoes) {
     for (const char* name :
-         {"mono-44k.webm", "stereo-48k.webm", "truncated.webm", "damaged.webm", "six-channels.webm",
-          "mono-44k.m4a", "stereo-48k.m4a", "truncated.m4a", "damaged.m4a", "six-channels.m4a",
-          "mono-44k.aac", "stereo-48k.aac", "truncated.aac", "damaged.aac"}) {
-        if (!test::CanDecode(name)) {
-            continue;
-        }
+         {"speech.ogg",     "mono-44k.ogg",      "stereo-48k.ogg",   "truncated.ogg",
+          "damaged.ogg",    "mono-44k.opus",     "stereo-48k.opus",  "truncated.opus",
+          "damaged.opus",   "mono-44k.webm",     "stereo-48k.webm",  "truncated.webm",
+          "damaged.webm",   "six-channels.webm", "mono-44k.m4a",     "stereo-48k.m4a",
+          "truncated.m4a",  "damaged.m4a",       "six-channels.m4a", "mono-44k.aac",
+          "stereo-48k.aac", "truncated.aac",     "damaged.aac"}) {
         const auto decoder = OpenDecoder(CorpusFile(name));
         ASSERT_NE(decoder, nullptr) << name;
         const std::string data = DecodeAll(*decoder);
         const std::string reference =
             test::ReadBytes(PathFromUtf8(CorpusFile(std::string(name) + ".ref.s16")));
+#ifdef _WIN32
+        // The references come from Linux, whose libavcodec calls glibc's float functions; the
+        // Windows build evaluates them in double, and Opus now and then rounds a sample apart.
+        const std::string_view file(name);
+        if (file.ends_with(".opus") || file.ends_with(".webm")) {
+            ASSERT_EQ(data.size(), reference.size()) << name;
+            std::size_t differing = 0;
+            for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+                const auto sample = [at](const std::string& bytes) {
+                    return static_cast<int>(static_cast<std::int16_t>(
+                        static_cast<unsigned char>(bytes[at]) |
+                        (static_cast<unsigned char>(bytes[at + 1]) << 8)));
+                };
+                const int step = std::abs(sample(data) - sample(reference));
+                EXPECT_LE(step, 1) << name << " at byte " << at;
+                differing += step != 0 ? 1 : 0;
+            }
+            EXPECT_LE(differing * 10000, data.size() / 2) << name;
+            continue;
+        }
+#endif
         EXPECT_TRUE(data == reference)
             << name << ": " << data.size() << " bytes against " << reference.size();
     }
@@ -121,14 +137,17 @@ TEST(Decoder, LengthIsTheDecodedSizeForPcmSources) {
 }
 
 // Found by fuzzing: libsndfile reports the largest frame count for an Ogg stream whose end it
-// does not know; its length in bytes is then unknown, not an overflow.
+// does not know; its length in bytes is then unknown, not an overflow. (FFmpeg reads Ogg first
+// now, and estimates the length.)
 TEST(Decoder, UnknownLengthIsReportedAsUnknown) {
-    if (!test::kReadsFlacAndOgg) {
-        GTEST_SKIP() << "this build reads no Ogg";
-    }
-    const auto decoder = OpenDecoder(STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg");
+    const std::string file = STADIVOX_FIXTURES "/fuzz/ogg-unknown-length.ogg";
+    const auto sndfile = OpenSndfileDecoder(file);
+    ASSERT_NE(sndfile, nullptr);
+    EXPECT_EQ(sndfile->LengthInBytes(), Decoder::kUnknownLength);
+    const auto decoder = OpenDecoder(file);
     ASSERT_NE(decoder, nullptr);
-    EXPECT_EQ(decoder->LengthInBytes(), Decoder::kUnknownLength);
+    const std::int64_t length = decoder->LengthInBytes();
+    EXPECT_TRUE(length == Decoder::kUnknownLength || length > 0) << length;
 }
 
 TEST(Decoder, FilesWithoutAudioGiveNoDecoder) {

@@ -45,9 +45,6 @@ protected:
 
 TEST_P(SourceFormatTest, InstallsAPcmWavThatCheckAccepts) {
     const SourceCase& c = GetParam();
-    if (!test::CanDecode(c.file)) {
-        GTEST_SKIP() << "this build has no decoder for " << c.file;
-    }
     const auto result = InstallCorpusFile(c.file, "21");
     ASSERT_TRUE(result.has_value()) << result.error().detail;
     EXPECT_EQ(result->convertedWav, std::string_view(c.file).ends_with(".wav"));
@@ -67,8 +64,7 @@ TEST_P(SourceFormatTest, InstallsAPcmWavThatCheckAccepts) {
         if (chant.chant.id == "21") {
             EXPECT_TRUE(chant.findings.empty()) << FindingName(chant.findings.front());
         }
-        EXPECT_EQ(std::count(chant.findings.begin(), chant.findings.end(), Finding::NotPlayable),
-                  0)
+        EXPECT_EQ(std::count(chant.findings.begin(), chant.findings.end(), Finding::NotPlayable), 0)
             << chant.chant.id;
     }
 }
@@ -124,9 +120,6 @@ TEST_F(SourceFormatTest, LosslessSourcesGiveTheirOwnSamples) {
     for (const Lossless& c :
          {Lossless{"mono-44k.flac", "tone44k-mono.wav"}, Lossless{"stereo-48k.flac", "tone48k.wav"},
           Lossless{"pcm-24.wav", "tone44k.wav"}}) {
-        if (!test::CanDecode(c.file)) {
-            continue;
-        }
         const std::string chantId = std::to_string(++id);
         const auto result = InstallCorpusFile(c.file, chantId);
         ASSERT_TRUE(result.has_value()) << c.file << ": " << result.error().detail;

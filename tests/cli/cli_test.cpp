@@ -89,9 +89,6 @@ TEST_F(CliTest, InstallListRemove) {
 // cannot play is converted and says so, a file without audio replaces nothing, and `check` then
 // finds every chant playable.
 TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
-    if (!test::CanDecode("stereo-48k.webm")) {
-        GTEST_SKIP() << "this build has no decoder for WebM, M4A, FLAC or Ogg";
-    }
     const auto corpus = [](const char* name) {
         return test::ReadBytes(PathFromUtf8(test::CorpusFile(name)));
     };
