@@ -444,6 +444,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::App app{"Installs, lists, removes and repairs the crowd chants of Football Manager 2009.",
                  "stadivox-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("stadivox-cli ") + STADIVOX_VERSION);
     Options options;
     app.add_option("--game", options.game, "the game folder (default: as the program finds it)");
 
@@ -504,6 +505,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return kSuccess;
+    } catch (const CLI::CallForVersion&) {
+        out << "stadivox-cli " << STADIVOX_VERSION << "\n";
         return kSuccess;
     } catch (const CLI::ParseError& error) {
         err << "stadivox-cli: " << error.what() << " (see stadivox-cli --help)\n";
