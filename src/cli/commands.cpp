@@ -12,6 +12,7 @@
 #include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
 #include "cli/history_commands.h"
+#include "cli/level_commands.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
@@ -34,6 +35,9 @@ struct Options {
     std::string id;
     std::string source;
     bool dropMissing = false;
+    ShapeArguments shape;
+    bool all = false;
+    bool measureLoudness = false;
 };
 
 // The game folder the user named, or the one ResolveGame chose.
@@ -139,7 +143,11 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
         bool first = true;
         for (const CatalogueChant& entry : catalogue->chants) {
             if (!findingsOnly || !entry.findings.empty()) {
-                out << (first ? "\n    " : ",\n    ") << indented(ToJson(entry));
+                Json json = ToJson(entry);
+                if (options.measureLoudness) {
+                    json["loudness"] = LoudnessJson(game, entry);
+                }
+                out << (first ? "\n    " : ",\n    ") << indented(json);
                 first = false;
             }
         }
@@ -167,6 +175,9 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
             }
             for (const Finding finding : entry.findings) {
                 out << "  [" << FindingName(finding) << "]";
+            }
+            if (options.measureLoudness) {
+                out << "  " << LoudnessText(game, entry);
             }
             out << "\n";
         }
@@ -212,6 +223,25 @@ bool CheckId(const std::string& id, std::ostream& err) {
     return true;
 }
 
+int LevelCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto kind = ChosenKind(options);
+    const bool oneChant = kind.has_value() && !options.id.empty();
+    const bool nothingNamed = !kind.has_value() && options.id.empty();
+    if (options.all ? !nothingNamed : !oneChant) {
+        err << "Name one chant with --player or --team and its ID, or all with --all.\n";
+        return kUsage;
+    }
+    if (!options.all && !CheckId(options.id, err)) {
+        return kUsage;
+    }
+    const auto game = GameToChange(options, err);
+    if (!game) {
+        return kFailure;
+    }
+    return Level(*game, options.all ? std::nullopt : std::optional(ChantRef{*kind, options.id}),
+                 options.shape.loudness, out, err);
+}
+
 int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!CheckId(options.id, err)) {
         return kUsage;
@@ -220,12 +250,22 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!game) {
         return kFailure;
     }
+    // A chant cut, faded or levelled goes in as the WAV file the shaping wrote.
+    std::optional<ShapedSource> shaped;
+    if (options.shape.AsksForAnything()) {
+        auto made = ShapedSource::Make(*game, options.source, options.shape, out);
+        if (!made) {
+            err << made.error() << "\n";
+            return kFailure;
+        }
+        shaped.emplace(std::move(*made));
+    }
     InstallResult result;
     {
         TerminalProgress progress;
-        result =
-            InstallChant(InstallRequest{options.source, *game, options.id, *ChosenKind(options)},
-                         TerminalDecoder(progress));
+        result = InstallChant(InstallRequest{shaped ? shaped->path() : options.source, *game,
+                                             options.id, *ChosenKind(options)},
+                              TerminalDecoder(progress));
     }
     if (!result) {
         const std::string& detail = result.error().detail;
@@ -404,6 +444,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::App app{"Installs, lists, removes and repairs the crowd chants of Football Manager 2009.",
                  "stadivox-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("stadivox-cli ") + STADIVOX_VERSION);
     Options options;
     app.add_option("--game", options.game, "the game folder (default: as the program finds it)");
 
@@ -415,11 +456,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     };
     CLI::App* list = app.add_subcommand("list", "list the chants the game holds");
     list->add_flag("--json", options.json, "one JSON document");
+    list->add_flag("--loudness", options.measureLoudness,
+                   "measure each chant's loudness and true peak (takes a while)");
     CLI::App* install = app.add_subcommand(
         "install", "install one chant from an audio file (MP3, WAV, FLAC, Ogg, Opus, WebM, M4A)");
     addKind(install, true);
     install->add_option("ID", options.id, "the game's ID of the player or team")->required();
     install->add_option("FILE", options.source, "the audio file")->required();
+    AddShapeOptions(install, options.shape);
     CLI::App* installMany = app.add_subcommand(
         "install-many",
         "install a folder of pl_<ID>/tm_<ID> files or a list of kind<TAB>ID<TAB>path lines");
@@ -430,9 +474,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     remove->add_option("ID", options.id, "the game's ID of the player or team")->required();
     CLI::App* check = app.add_subcommand("check", "report what is wrong with the chants");
     check->add_flag("--json", options.json, "one JSON document");
+    check->add_flag("--loudness", options.measureLoudness,
+                    "measure each listed chant's loudness and true peak (takes a while)");
     CLI::App* repair = app.add_subcommand("repair", "register chant files that have no line");
     repair->add_flag("--drop-missing", options.dropMissing,
                      "also remove the lines whose file is missing");
+
+    CLI::App* level = app.add_subcommand(
+        "level", "bring installed chants to a loudness: one chant, or all with --all");
+    addKind(level, false);
+    level->add_option("ID", options.id, "the game's ID of the player or team");
+    level->add_flag("--all", options.all, "every chant the game plays");
+    AddLoudnessOption(level, options.shape.loudness);
+    level->get_option("--loudness")->required();
 
     CLI::App* history = app.add_subcommand("history", "list the changes that can be undone");
     history->add_flag("--json", options.json, "one JSON document");
@@ -451,6 +505,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return kSuccess;
+    } catch (const CLI::CallForVersion&) {
+        out << "stadivox-cli " << STADIVOX_VERSION << "\n";
         return kSuccess;
     } catch (const CLI::ParseError& error) {
         err << "stadivox-cli: " << error.what() << " (see stadivox-cli --help)\n";
@@ -480,6 +537,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (remove->parsed()) {
         return Remove(options, out, err);
+    }
+    if (level->parsed()) {
+        return LevelCommand(options, out, err);
     }
     if (history->parsed()) {
         return cli::History(ChosenGame(options), options.json, out, err);

@@ -77,7 +77,7 @@ std::string StateName(State state) {
 
 std::optional<ChangeKind> KindNamed(std::string_view name) {
     for (const ChangeKind kind : {ChangeKind::Install, ChangeKind::Replace, ChangeKind::Remove,
-                                  ChangeKind::Repair, ChangeKind::Batch}) {
+                                  ChangeKind::Repair, ChangeKind::Batch, ChangeKind::Level}) {
         if (ChangeKindName(kind) == name) {
             return kind;
         }
@@ -293,6 +293,8 @@ std::string_view ChangeKindName(ChangeKind kind) {
             return "repair";
         case ChangeKind::Batch:
             return "batch";
+        case ChangeKind::Level:
+            return "level";
     }
     return "install";
 }

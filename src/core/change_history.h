@@ -17,9 +17,9 @@ namespace stadivox {
 // repair, a batch) is kept in the game's history first: the chant files it replaced or removed
 // and the list as it was. Undoing the latest change puts them back, byte for byte.
 
-enum class ChangeKind { Install, Replace, Remove, Repair, Batch };
+enum class ChangeKind { Install, Replace, Remove, Repair, Batch, Level };
 
-// "install", "replace", "remove", "repair", "batch"
+// "install", "replace", "remove", "repair", "batch", "level"
 std::string_view ChangeKindName(ChangeKind kind);
 
 struct ChangeRecord {

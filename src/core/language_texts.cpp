@@ -38,6 +38,8 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"DropMissing", "и убрать строки без файла"},
     {"UndoChange", "Отменить"},
     {"RepairLeftOut", "Эти кричалки остались без строки в списке: игра не сможет их сыграть."},
+    {"GamesFound", "Найденные игры..."},
+    {"NoGameFound", "Игра не найдена"},
     {"StateOk", "в порядке"},
     {"StateNoListLine", "нет строки в списке"},
     {"StateNoFile", "нет файла"},

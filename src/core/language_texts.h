@@ -46,6 +46,9 @@ enum class TextKey : std::size_t {
     UndoButton,
     // After a repair, above the chants it left without a line.
     RepairLeftOut,
+    // The button beside the game folder that lists every game found, and its list when empty.
+    GamesFound,
+    NoGameFound,
     StateOk,
     StateNoListLine,
     StateNoFile,
@@ -59,7 +62,7 @@ enum class TextKey : std::size_t {
     BatchSummaryText,
 };
 
-inline constexpr std::size_t kTextKeyCount = 37;
+inline constexpr std::size_t kTextKeyCount = 39;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "core/drives.h"
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
+#include "core/game_menu.h"
 #include "core/install_feedback.h"
 #include "core/install_many.h"
 #include "core/window_texts.h"
@@ -111,6 +113,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     connect(ui_->fileList, &FileList::fileDoubleClicked, this,
             [this] { AskForIdAndInstall(ui_->fileList->SelectedFilePath()); });
     connect(ui_->chantsButton, &QPushButton::clicked, this, &MainWindow::ShowChants);
+    connect(ui_->gamesButton, &QPushButton::clicked, this, &MainWindow::ChooseFoundGame);
     connect(ui_->playOnClickCheck, &QCheckBox::toggled, this, [this](bool checked) {
         if (!checked) {
             player_.Stop();
@@ -175,6 +178,7 @@ void MainWindow::LoadLanguage(bool russian) {
     ui_->gameFolderLabel->adjustSize();
     ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlaySample]));
     ui_->chantsButton->setText(ToText(texts_[TextKey::Chants]));
+    ui_->gamesButton->setText(ToText(texts_[TextKey::GamesFound]));
     emit languageChanged(texts_);
 }
 
@@ -226,6 +230,22 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
         result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), texts_, this);
     });
     environment_.messages->Show(BatchEndMessage(result, texts_));
+}
+
+void MainWindow::ChooseFoundGame() {
+    const std::vector<FoundGame> games = FindInstalledGames();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("gamesMenu"));
+    if (games.empty()) {
+        menu.addAction(ToText(texts_[TextKey::NoGameFound]))->setEnabled(false);
+    }
+    for (const FoundGame& game : games) {
+        QAction* choice = menu.addAction(QString::fromStdString(GameMenuText(game)));
+        connect(choice, &QAction::triggered, this, [this, folder = game.folder] {
+            ui_->gameFolderEdit->setText(QString::fromStdString(folder));
+        });
+    }
+    menu.exec(ui_->gamesButton->mapToGlobal(QPoint(0, ui_->gamesButton->height())));
 }
 
 void MainWindow::ShowChants() {

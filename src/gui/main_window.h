@@ -71,6 +71,8 @@ private:
     void RunAction(const std::function<void()>& action);
     void InstallDropped(const std::vector<fs::path>& files);
     void ShowChants();
+    // Lists every game found under the games button; the one chosen fills the game folder.
+    void ChooseFoundGame();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     MainWindowEnvironment environment_;

@@ -17,6 +17,7 @@ enum ControlId : int {
     kGameFolderEditId,
     kBrowseButtonId,
     kChantsButtonId,
+    kGamesButtonId,
     kIdLabelId = 201,
     kIdEditId,
     kPlayerSwitchId,
@@ -54,6 +55,8 @@ inline constexpr DesignedRect kGameFolderLabel{8, 479, 80, 13};
 inline constexpr DesignedRect kGameFolderEdit{8, 493, 561, 21};
 inline constexpr int kBrowseButtonWidth = 25;
 inline constexpr DesignedRect kChantsButton{574, 493, 75, 21};
+// In the free room right of the game folder label: the list of every game found.
+inline constexpr DesignedRect kGamesButton{100, 476, 150, 16};
 inline constexpr int kDriveItemHeight = 16;
 inline constexpr int kFolderItemHeight = 17;
 inline constexpr int kFileItemHeight = 16;

@@ -7,6 +7,7 @@
 #include "core/drives.h"
 #include "core/folder_listing.h"
 #include "core/game_folder.h"
+#include "core/game_menu.h"
 #include "core/install_feedback.h"
 #include "core/window_texts.h"
 #include "win32/batch_install.h"
@@ -95,6 +96,7 @@ void MainWindow::CreateControls() {
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kPlayOnClickId);
     MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kGameFolderLabelId);
     gameFolderEdit_ = std::make_unique<FolderEdit>(window_, environment_.folderDialog);
+    MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kGamesButtonId);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kChantsButtonId);
     SetChecked(kEnglishSwitchId, true);
     SetChecked(kPlayOnClickId, true);
@@ -122,12 +124,13 @@ void MainWindow::Layout() {
                  kGameFolderEdit.top, kBrowseButtonWidth, kGameFolderEdit.height},
                 dpi_);
     PlaceScaled(Control(kChantsButtonId), kChantsButton, dpi_);
+    PlaceScaled(Control(kGamesButtonId), kGamesButton, dpi_);
     ::SendMessageW(folderList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFolderItemHeight, dpi_));
     ::SendMessageW(fileList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFileItemHeight, dpi_));
 
     for (const int id : {kEnglishSwitchId, kRussianSwitchId, kCreditLabelId, kPlayOnClickId,
                          kGameFolderLabelId, kGameFolderEditId, kBrowseButtonId, kChantsButtonId,
-                         kDriveComboId, kFolderListId, kFileListId}) {
+                         kGamesButtonId, kDriveComboId, kFolderListId, kFileListId}) {
         SetFont(Control(id), fonts_->regular());
     }
     FitGameFolderLabel();
@@ -232,6 +235,7 @@ void MainWindow::LoadLanguage(bool russian) {
     FitGameFolderLabel();
     SetWindowTextUtf8(Control(kPlayOnClickId), texts_[TextKey::PlaySample]);
     SetWindowTextUtf8(Control(kChantsButtonId), texts_[TextKey::Chants]);
+    SetWindowTextUtf8(Control(kGamesButtonId), texts_[TextKey::GamesFound]);
     if (onLanguageChanged) {
         onLanguageChanged(texts_);
     }
@@ -329,6 +333,26 @@ void MainWindow::ShowChants() {
     });
 }
 
+void MainWindow::ChooseFoundGame() {
+    const std::vector<FoundGame> games = FindInstalledGames();
+    const HMENU menu = ::CreatePopupMenu();
+    if (games.empty()) {
+        ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 1, Wide(texts_[TextKey::NoGameFound]).c_str());
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        ::AppendMenuW(menu, MF_STRING, i + 1, Wide(GameMenuText(games[i])).c_str());
+    }
+    RECT button{};
+    ::GetWindowRect(Control(kGamesButtonId), &button);
+    const auto chosen = static_cast<std::size_t>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
+                         button.left, button.bottom, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen >= 1 && chosen <= games.size()) {
+        gameFolderEdit_->SetText(games[chosen - 1].folder);
+    }
+}
+
 void MainWindow::FilesDropped(HDROP drop) {
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     droppedFiles_.clear();
@@ -403,6 +427,11 @@ void MainWindow::OnCommand(int id, int code) {
         case kChantsButtonId:
             if (code == BN_CLICKED) {
                 ShowChants();
+            }
+            break;
+        case kGamesButtonId:
+            if (code == BN_CLICKED) {
+                ChooseFoundGame();
             }
             break;
         default:

@@ -108,6 +108,8 @@ private:
     void AskForIdAndInstall(const std::string& source);
     void InstallDropped(const std::vector<fs::path>& files);
     void ShowChants();
+    // Lists every game found under the games button; the one chosen fills the game folder.
+    void ChooseFoundGame();
     void FilesDropped(HDROP drop);
     void InstallDroppedFiles();
     void Close();

@@ -36,6 +36,8 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH backgrou
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    // The program's own icon (resource 1) in the title bar and the task bar.
+    windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
     ::RegisterClassExW(&windowClass);

@@ -221,7 +221,8 @@ void Drop(QWidget& target, const std::vector<fs::path>& files) {
 TEST_F(ChantsWindowTest, OneDroppedFileOpensTheIdDialogForIt) {
     test::TempFolder music;
     // A name in an old code page, as stored on disk.
-    const fs::path file = music.Write("\xc3\xe8\xec\xed.wav", "RIFF dropped");
+    const fs::path file = music.Write(
+        "\xc3\xe8\xec\xed.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("long8k-mono.wav"))));
     bool typed = false;
     QTimer watch;
     watch.setInterval(5);
@@ -239,7 +240,7 @@ TEST_F(ChantsWindowTest, OneDroppedFileOpensTheIdDialogForIt) {
     Drop(Window(), {file});
     EXPECT_FALSE(typed) << "the dialog waits until the drop has been handled";
     QTRY_VERIFY(typed);
-    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_31.wav"), "RIFF dropped");
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_31.wav"), test::ReadBytes(file));
     EXPECT_TRUE(questions.asked.empty());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -248,13 +249,14 @@ TEST_F(ChantsWindowTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
     test::TempFolder music;
     const fs::path bare =
         music.Write("7.mp3", test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-8k-mpeg25.mp3"))));
-    const fs::path named = music.Write("pl_8.wav", "RIFF eight");
+    const fs::path named =
+        music.Write("pl_8.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("long8k-mono.wav"))));
     const fs::path other = music.Write("cover.jpg", "JFIF");
     questions.kinds = {ChantKind::Team};
     Drop(Window(), {bare, named, other});
     QTRY_COMPARE(messages.shown.size(), 1u);
     EXPECT_TRUE(fs::exists(game.Sounds() / "fm_tm_7.wav"));
-    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_8.wav"), "RIFF eight");
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_8.wav"), test::ReadBytes(named));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text.substr(0, 34), "2 installed, 0 replaced, 1 skipped");
     EXPECT_EQ(messages.shown[0].caption, "Stadivox");

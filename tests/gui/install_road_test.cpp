@@ -25,7 +25,8 @@ protected:
         game.Write("FM 2009/data/match events/match_sounds.cfg", test::kRealisticList);
         fs::create_directories(game / "FM 2009/data/sounds");
         music.Write("chant.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
-        music.Write("other.wav", "RIFF another chant");
+        music.Write("other.wav",
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("long8k-mono.wav"))));
         music.Write("LOUD.WAV", "RIFF upper case");
         music.Write("song.mp3",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-22k-mpeg2.mp3"))));
@@ -33,7 +34,8 @@ protected:
         music.Write("long.mp3",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("stereo-44k-cbr.mp3"))));
         // "Гимн.wav" as an old Cyrillic archive stores it: Windows-1251 bytes.
-        music.Write(kCp1251Name, "RIFF hymn");
+        music.Write(kCp1251Name,
+                    test::ReadBytes(PathFromUtf8(test::CorpusFile("long22k-mono.wav"))));
         WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n");
         Start();
         Folders()->MoveTo(music.path());
@@ -133,18 +135,28 @@ TEST_F(InstallRoad, KeyboardAloneInstallsTwoChantsUnderTheirIds) {
     };
     int openings = 0;
     QStringList idsAtOpening;
+    int waited = 0;
     QTimer inDialog;
     inDialog.setInterval(5);
     QObject::connect(&inDialog, &QTimer::timeout, [&] {
-        if (!Dialog().isVisible() || idsAtOpening.size() > openings) {
+        // Typing starts once the ID edit has the keyboard, as it must at every opening; a dialog
+        // that never gives it is closed after a while, and the checks below fail.
+        if (Dialog().isVisible() && ++waited > 1000) {
+            Dialog().close();
+        }
+        if (!Dialog().isVisible() || keyboard() != IdEdit() || idsAtOpening.size() > openings) {
             return;
         }
+        waited = 0;
         idsAtOpening << IdEdit()->text();
         QTest::keyClicks(keyboard(), openings == 0 ? "77" : "5");
         if (openings == 1) {
             QTest::mouseClick(Find<QRadioButton>("teamRadio"), Qt::LeftButton);
         }
         QTest::keyClick(keyboard(), Qt::Key_Return);
+        if (Dialog().isVisible()) {
+            Dialog().close();  // a failed install keeps it open; the file check below says so
+        }
     });
     inDialog.start();
 
@@ -165,7 +177,7 @@ TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
     InstallByDoubleClick("chant.wav", "9");
     const std::string list = List();
     InstallByDoubleClick("other.wav", "9");
-    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), "RIFF another chant");
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), test::ReadBytes(music / "other.wav"));
     EXPECT_EQ(List(), list);
 }
 
@@ -342,7 +354,8 @@ TEST_F(InstallRoad, NameInAnOldCodePageIsShownAndInstalledAsStored) {
     const DialogState dialog = InstallByDoubleClick(QString::fromUtf8("Гимн.wav"), "12");
     EXPECT_FALSE(dialog.openAfterConfirm);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_12.wav"), "RIFF hymn");
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_12.wav"),
+              test::ReadBytes(PathFromUtf8(test::CorpusFile("long22k-mono.wav"))));
 }
 
 }  // namespace

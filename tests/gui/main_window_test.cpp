@@ -3,13 +3,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "case_name.h"
+#include "fake_home.h"
 #include "gui/typing_label.h"
 #include "program_fixture.h"
+#include "scoped_environment.h"
 #include "unprivileged.h"
 
 namespace stadivox {
@@ -20,6 +23,50 @@ using MainWindowTest = test::ProgramFixture;
 std::string WineKey(const std::string& name, const std::string& path) {
     return "[Software\\\\Wow6432Node\\\\Sports Interactive Ltd\\\\Installs\\\\" + name +
            "] 1797322413\n\"Path\"=\"" + path + "\"\n\n";
+}
+
+// The games button lists every game found in the player's home; the one chosen fills the game
+// folder. With none found, the list says so.
+TEST_F(MainWindowTest, GamesButtonListsTheGamesFoundAndFillsTheFolder) {
+    test::TempFolder home;
+    const test::FakeHome fake(home.path());
+    const fs::path winePrefix =
+        fake.Prefix(".wine", {{GameEdition::Full, "Games/FM 2009", true, true}});
+    test::ScopedEnvironment environment;
+    environment.Set("HOME", Utf8FromPath(home.path()));
+    for (const char* name : {"WINEPREFIX", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        environment.Set(name, std::nullopt);
+    }
+    Start();
+    auto* button = Find<QPushButton>("gamesButton");
+    EXPECT_EQ(button->text(), "Games found...");
+    EXPECT_EQ(button->geometry(), QRect(100, 476, 150, 16)) << "in the room right of the label";
+    QStringList listed;
+    const auto chooseFirst = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                listed << action->text();
+            }
+            if (menu->actions().front()->isEnabled()) {
+                menu->actions().front()->trigger();
+            }
+            menu->close();
+        });
+        button->click();
+    };
+    chooseFirst();
+    const std::string folder = Utf8FromPath(winePrefix / "drive_c/Games/FM 2009");
+    EXPECT_EQ(listed, QStringList{QString::fromStdString(folder + "  (wine, full)")});
+    EXPECT_EQ(GameFolderEdit()->text().toStdString(), folder);
+
+    fs::remove_all(winePrefix);
+    listed.clear();
+    GameFolderEdit()->setText("kept");
+    chooseFirst();
+    EXPECT_EQ(listed, QStringList{"No game found"});
+    EXPECT_EQ(GameFolderEdit()->text(), "kept");
 }
 
 TEST_F(MainWindowTest, StartsWithItsDesignedStatesWithoutSettings) {

@@ -27,14 +27,14 @@ protected:
         game.Write("FM 2009\\data\\match events\\match_sounds.cfg", test::kRealisticList);
         fs::create_directories(game / "FM 2009\\data\\sounds");
         music.Write("chant.wav", Corpus("tone44k.wav"));
-        music.Write("other.wav", "RIFF another chant");
+        music.Write("other.wav", Corpus("long8k-mono.wav"));
         music.Write("LOUD.WAV", "RIFF upper case");
         music.Write("song.mp3", Corpus("mono-22k-mpeg2.mp3"));
         music.Write("not audio.mp3", "SOUND_PLAYER_CHANT");
         // Long enough that the windows handle messages many times while it is decoded.
         const std::string speech = Corpus("stereo-44k-cbr.mp3");
         music.Write("long.mp3", speech + speech + speech + speech + speech + speech);
-        music.Write("Гимн.wav", "RIFF hymn");
+        music.Write("Гимн.wav", Corpus("long22k-mono.wav"));
         WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n");
         Start();
         Main().folderList().MoveTo(music.path());
@@ -126,7 +126,7 @@ TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
     InstallByDoubleClick("chant.wav", L"9");
     const std::string list = List();
     InstallByDoubleClick("other.wav", L"9");
-    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), "RIFF another chant");
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), test::ReadBytes(music / "other.wav"));
     EXPECT_EQ(List(), list);
 }
 
@@ -333,7 +333,7 @@ TEST_F(InstallRoad, CyrillicNameIsShownAndInstalled) {
     const DialogState dialog = InstallByDoubleClick("Гимн.wav", L"12");
     EXPECT_FALSE(dialog.openAfterConfirm);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_12.wav"), "RIFF hymn");
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_12.wav"), Corpus("long22k-mono.wav"));
 }
 
 }  // namespace

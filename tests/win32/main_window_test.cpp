@@ -25,6 +25,36 @@ using test::Text;
 using MainWindowTest = test::ProgramFixture;
 using Names = std::vector<std::string>;
 
+// The games button lists every game found (here through the game's keys); the one chosen with
+// the keyboard fills the game folder.
+TEST_F(MainWindowTest, GamesButtonListsTheGamesFoundAndFillsTheFolder) {
+    test::TempFolder game;
+    fs::create_directories(game / "data");
+    keys.Add(kFullGameKey, game.path().wstring().c_str());
+    Start();
+    EXPECT_EQ(Text(Control(kGamesButtonId)), "Games found...");
+    std::vector<std::string> listed;
+    const test::WhenReady choose(
+        [] { return ::FindWindowW(L"#32768", nullptr) != nullptr; },
+        [&] {
+            const HWND shown = ::FindWindowW(L"#32768", nullptr);
+            const auto menu = reinterpret_cast<HMENU>(::SendMessageW(shown, MN_GETHMENU, 0, 0));
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+                wchar_t text[512] = {};
+                ::GetMenuStringW(menu, static_cast<UINT>(i), text, 512, MF_BYPOSITION);
+                listed.push_back(win32::Utf8(text));
+            }
+            test::PressKeys(L"\u2193\r");
+        });
+    ::SetForegroundWindow(Window());
+    ::SendMessageW(Control(kGamesButtonId), BM_CLICK, 0, 0);
+    test::ProcessMessages();
+    const std::string folder = Utf8FromPath(game.path());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], folder + "  (registry, full)");
+    EXPECT_EQ(GameFolder(), folder);
+}
+
 TEST_F(MainWindowTest, StartsWithItsDesignedStatesWithoutSettings) {
     keys.Add(kFullGameKey, L"C:\\Games\\Full");
     keys.Add(kDemoKey, L"D:\\Игры\\FM 2009");

@@ -58,6 +58,8 @@ WORD VirtualKeyOf(wchar_t key) {
             return VK_TAB;
         case L'\x1b':
             return VK_ESCAPE;
+        case L'\u2193':
+            return VK_DOWN;
         default:
             // Digits and capital letters are their own virtual keys.
             return static_cast<WORD>(::towupper(key));
