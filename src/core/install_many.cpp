@@ -157,9 +157,16 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
     }
-    // A list that will be refused is refused before any file is decoded.
-    if (const auto list = ReadMatchSoundsList(game); !list) {
-        return std::unexpected(list.error());
+    // A list that will be refused is refused before any file is decoded. Read under the lock:
+    // on Windows an open for reading denies writing, and another program may be writing.
+    {
+        const auto lock = LockGame(game);
+        if (!lock) {
+            return std::unexpected(lock.error());
+        }
+        if (const auto list = ReadMatchSoundsList(game); !list) {
+            return std::unexpected(list.error());
+        }
     }
     if (IsReadOnlyFile(ListTarget(game))) {
         return std::unexpected(ReadOnlyListMessage(game));
