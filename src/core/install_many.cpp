@@ -164,12 +164,9 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         if (!lock) {
             return std::unexpected(lock.error());
         }
-        if (const auto list = ReadMatchSoundsList(game); !list) {
+        if (const auto list = ReadListToChange(*lock, game); !list) {
             return std::unexpected(list.error());
         }
-    }
-    if (IsReadOnlyFile(ListTarget(game))) {
-        return std::unexpected(ReadOnlyListMessage(game));
     }
     std::error_code ignored;
     fs::create_directories(PathFromUtf8(game.SoundsFolder()), ignored);

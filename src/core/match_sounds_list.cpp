@@ -36,21 +36,11 @@ std::expected<std::string, std::string> ReadListToChange(const GameLock&, const 
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
     }
-    const fs::path target = ListTarget(game);
-    if (IsReadOnlyFile(target)) {
+    if (IsReadOnlyFile(ListTarget(game))) {
         return std::unexpected(ReadOnlyListMessage(game));
     }
-    std::string bytes;
-    try {
-        // Read through the link, so that a failure names the list the user knows.
-        bytes = ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
-    } catch (const FileSystemError& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    if (auto refusal = ListRefusal(game, bytes)) {
-        return std::unexpected(std::move(*refusal));
-    }
-    return bytes;
+    // Read through the link, so that a failure names the list the user knows.
+    return ReadMatchSoundsList(game);
 }
 
 std::expected<void, std::string> AppendToList(const GameLock&, const GameFolder& game,
