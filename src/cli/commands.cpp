@@ -251,9 +251,9 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
         return kFailure;
     }
     // A chant cut, faded or levelled goes in as the WAV file the shaping wrote.
-    std::optional<ShapedSource> shaped;
+    std::optional<audio::ShapedSource> shaped;
     if (options.shape.AsksForAnything()) {
-        auto made = ShapedSource::Make(*game, options.source, options.shape, out);
+        auto made = MakeShapedSource(*game, options.source, options.shape, out);
         if (!made) {
             err << made.error() << "\n";
             return kFailure;

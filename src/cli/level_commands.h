@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "audio/shaped_source.h"
 #include "core/chant_catalogue.h"
-#include "core/file_system.h"
 #include "core/game_folder.h"
 #include "core/match_sounds_text.h"
 
@@ -31,28 +31,12 @@ struct ShapeArguments {
 void AddLoudnessOption(CLI::App* command, std::string& loudness);
 void AddShapeOptions(CLI::App* command, ShapeArguments& arguments);
 
-// The source decoded, shaped and written as a 16-bit PCM WAV file in a temporary folder, which
-// goes with the object: install takes it as the file to copy into the game.
-class ShapedSource {
-public:
-    static std::expected<ShapedSource, std::string> Make(const GameFolder& game,
-                                                         const std::string& source,
-                                                         const ShapeArguments& arguments,
-                                                         std::ostream& out);
-    ShapedSource(ShapedSource&& other) noexcept;
-    ShapedSource& operator=(ShapedSource&&) = delete;
-    ShapedSource(const ShapedSource&) = delete;
-    ShapedSource& operator=(const ShapedSource&) = delete;
-    ~ShapedSource();
-
-    std::string path() const { return Utf8FromPath(file_); }
-
-private:
-    explicit ShapedSource(fs::path folder)
-        : folder_(std::move(folder)), file_(folder_ / "chant.wav") {}
-    fs::path folder_;
-    fs::path file_;
-};
+// The source shaped as the arguments ask, the loudness target resolved against the game and
+// both said on `out`.
+std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolder& game,
+                                                                 const std::string& source,
+                                                                 const ShapeArguments& arguments,
+                                                                 std::ostream& out);
 
 // A chant's EBU R128 loudness and true peak as `list --loudness` shows them: "-16.2 LUFS,
 // -1.3 dBTP", or why there are none; in JSON {"integrated": -16.2, "true_peak": -1.3}, null where

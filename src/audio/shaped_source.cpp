@@ -1,0 +1,108 @@
+#include "audio/shaped_source.h"
+
+#include <charconv>
+#include <cstdio>
+#include <random>
+
+namespace stadivox::audio {
+namespace {
+
+std::string Decibels(double value, const char* unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f %s", value, unit);
+    return text;
+}
+
+}  // namespace
+
+std::expected<LoudnessTarget, std::string> ParseLoudnessTarget(std::string_view text) {
+    if (text == "game") {
+        return LoudnessTarget{};
+    }
+    double lufs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), lufs);
+    if (error != std::errc() || end != text.data() + text.size() || !(lufs < 0) || lufs < -70) {
+        return std::unexpected(
+            "The loudness must be a number of LUFS from -70 to below 0, or \"game\": " +
+            std::string(text));
+    }
+    return LoudnessTarget{lufs};
+}
+
+std::string DescribeShaping(const ShapeReport& report) {
+    std::string text;
+    if (report.after.integrated) {
+        char lufs[32];
+        std::snprintf(lufs, sizeof lufs, "%.1f LUFS", *report.after.integrated);
+        text += lufs;
+    }
+    if (report.after.truePeak) {
+        char peak[32];
+        std::snprintf(peak, sizeof peak, ", true peak %.1f dBTP", *report.after.truePeak);
+        text += peak;
+    }
+    if (report.gain != 0) {
+        text += ", gain " + Decibels(report.gain, "dB");
+    }
+    if (report.heldByPeak) {
+        text += " (held below the target so that the true peak stays under -1 dBTP)";
+    }
+    return text;
+}
+
+std::expected<Loudness, std::string> MeasureInstalledChant(const GameFolder& game,
+                                                           const CatalogueChant& chant) {
+    if (chant.files.size() != 1 || !chant.files.front().wav ||
+        !chant.files.front().wav->GameCanPlay()) {
+        return std::unexpected(std::string("no WAV file the game plays"));
+    }
+    const auto sound = ReadPcmSound(game.SoundsFolder() + chant.files.front().name);
+    if (!sound) {
+        return std::unexpected(sound.error());
+    }
+    return MeasureLoudness(*sound);
+}
+
+std::expected<ShapedSource, std::string> ShapedSource::Make(const std::string& source,
+                                                            const ChantShape& shape) {
+    auto sound = ReadPcmSound(source);
+    if (!sound) {
+        return std::unexpected(sound.error());
+    }
+    const auto report = ShapeChant(*sound, shape);
+    if (!report) {
+        return std::unexpected(report.error());
+    }
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) {
+        return std::unexpected("No temporary folder: " + error.message());
+    }
+    std::random_device random;
+    ShapedSource made(temporary /
+                      ("stadivox-" + std::to_string(random()) + std::to_string(random())));
+    fs::create_directory(made.folder_, error);
+    if (error) {
+        made.folder_.clear();
+        return std::unexpected("The temporary folder cannot be made: " + error.message());
+    }
+    if (auto written = WritePcmSound(*sound, made.file_); !written) {
+        return std::unexpected(written.error());
+    }
+    made.report_ = *report;
+    return made;
+}
+
+ShapedSource::ShapedSource(ShapedSource&& other) noexcept
+    : folder_(std::move(other.folder_)), file_(std::move(other.file_)), report_(other.report_) {
+    other.folder_.clear();
+}
+
+ShapedSource::~ShapedSource() {
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+}  // namespace stadivox::audio
