@@ -76,7 +76,37 @@ else()
     stadivox_debian_source(qt6-multimedia libqt6multimedia6)
     stadivox_debian_source(mpg123 libmpg123-0)
     stadivox_debian_source(libsndfile libsndfile1)
-    stadivox_debian_source(ffmpeg libavcodec-dev)
+    if(STADIVOX_FFMPEG_PREFIX AND EXISTS ${STADIVOX_FFMPEG_PREFIX}/.complete)
+        # The static FFmpeg of scripts/build-deps, which its record describes.
+        set(record ${STADIVOX_FFMPEG_PREFIX}/.complete)
+        set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+            ${record})
+        file(STRINGS ${record} ffmpeg_version REGEX "^ffmpeg ")
+        string(REGEX REPLACE "^ffmpeg " "" ffmpeg_version "${ffmpeg_version}")
+        file(STRINGS ${record} ffmpeg_patches REGEX "^ffmpeg: ")
+        list(TRANSFORM ffmpeg_patches REPLACE "^ffmpeg: " "")
+        list(JOIN ffmpeg_patches ", " ffmpeg_patches)
+        set(ffmpeg_notice "FFmpeg (libavformat, libavcodec, libswresample, libavutil; WebM, \
+MP4/M4A and AAC decoding)
+  Version:    ${ffmpeg_version} (Debian source package ffmpeg)
+  Licence:    LGPL-2.1-or-later: built without its GPL parts, with only the demuxers, parsers
+              and decoders the programs use
+  Copyright:  the FFmpeg developers
+  Linked:     statically
+  Patches:    ${ffmpeg_patches}
+
+")
+    else()
+        stadivox_debian_source(ffmpeg libavcodec-dev)
+        set(ffmpeg_notice "FFmpeg (WebM, MP4/M4A and AAC decoding; mixing many channels down to two)
+  Version:    ${ffmpeg}
+  Licence:    GPL-2.0-or-later, as Debian builds it (with FFmpeg's GPL parts enabled; the
+              libraries alone are LGPL-2.1-or-later)
+  Copyright:  the FFmpeg developers
+  Linked:     dynamically, libavformat59, libavcodec59, libswresample4, libavutil57
+
+")
+    endif()
     stadivox_debian_source(libebur128 libebur128-1)
     stadivox_debian_source(yaml-cpp libyaml-cpp-dev)
     stadivox_debian_source(gcc libstdc++6)

@@ -78,6 +78,12 @@ std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts) 
     for (const SkippedSource& skipped : result.skipped) {
         summary += "\n" + skipped.source + ": " + skipped.reason;
     }
+    if (!result.convertedWavs.empty()) {
+        summary += "\n" + texts[TextKey::BatchConverted];
+        for (const std::string& converted : result.convertedWavs) {
+            summary += "\n" + converted;
+        }
+    }
     return summary;
 }
 

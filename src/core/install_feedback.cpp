@@ -8,6 +8,10 @@ Message TextMessage(const LanguageTexts& texts, TextKey key, MessageIcon icon) {
 
 InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& texts) {
     if (result) {
+        // A WAV file is copied as it is unless the game could not play it: that is worth saying.
+        if (result->convertedWav) {
+            return {TextMessage(texts, TextKey::WavConverted, MessageIcon::Information), true};
+        }
         return {std::nullopt, true};
     }
     const InstallFailure& failure = result.error();

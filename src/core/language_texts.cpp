@@ -50,6 +50,9 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"BatchKindQuestion", "Чьи кричалки в файлах, названных одним ID?"},
     {"BatchProgress", "Установка кричалок..."},
     {"BatchSummary", "установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
+    {"WavConverted",
+     "Этот WAV-файл игра не сыграет как есть: кричалка перекодирована в 16-битный PCM."},
+    {"BatchConverted", "Эти WAV-файлы игра не сыграет как есть, их кричалки перекодированы:"},
 }};
 
 }  // namespace

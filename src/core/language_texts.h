@@ -60,9 +60,13 @@ enum class TextKey : std::size_t {
     BatchKindQuestion,
     BatchProgressText,
     BatchSummaryText,
+    // A WAV file the game cannot play went in converted, not copied: said after one install, and
+    // above the names after a batch.
+    WavConverted,
+    BatchConverted,
 };
 
-inline constexpr std::size_t kTextKeyCount = 39;
+inline constexpr std::size_t kTextKeyCount = 41;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

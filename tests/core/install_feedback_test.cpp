@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "core/chant_texts.h"
 
 namespace stadivox {
 namespace {
@@ -43,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, FeedbackTest,
     testing::Values(FeedbackCase{"Installed", InstalledChant{"/g/data/sounds/fm_pl_1.wav", true},
                                  std::nullopt, MessageIcon::Information, true},
+                    FeedbackCase{"ConvertedWav",
+                                 InstalledChant{"/g/data/sounds/fm_pl_1.wav", true, true},
+                                 TextKey::WavConverted, MessageIcon::Information, true},
                     FeedbackCase{"NothingToInstall", InstalledChant{}, std::nullopt,
                                  MessageIcon::Information, true},
                     FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IDNIL,
@@ -64,6 +68,21 @@ TEST(Feedback, ListUpdateFailureAndBusyGameShowTheirOwnMessageUnderTheProgramsTi
                   (Message{std::nullopt, "Permission denied: x", MessageIcon::Error,
                            MessageModality::TaskModal, "Stadivox"}));
     }
+}
+
+TEST(Feedback, BatchSummaryNamesTheSkippedAndTheConvertedSources) {
+    LanguageTexts texts;
+    texts[TextKey::BatchSummaryText] = "%INSTALLED% in, %REPLACED% over, %SKIPPED% out";
+    texts[TextKey::BatchConverted] = "Converted:";
+    BatchResult result;
+    result.installed = {BatchItem{{ChantKind::Player, "1"}, "/m/pl_1.mp3"},
+                        BatchItem{{ChantKind::Player, "2"}, "/m/fm_pl_2.wav"}};
+    result.skipped = {{"/m/x.txt", "not audio"}};
+    result.convertedWavs = {"/m/fm_pl_2.wav"};
+    EXPECT_EQ(BatchSummary(result, texts),
+              "2 in, 0 over, 1 out\n/m/x.txt: not audio\nConverted:\n/m/fm_pl_2.wav");
+    result.convertedWavs.clear();
+    EXPECT_EQ(BatchSummary(result, texts), "2 in, 0 over, 1 out\n/m/x.txt: not audio");
 }
 
 TEST(Feedback, GameFolderThatCannotTakeChants) {
