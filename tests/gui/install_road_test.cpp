@@ -28,6 +28,7 @@ protected:
         music.Write("other.wav",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("long8k-mono.wav"))));
         music.Write("LOUD.WAV", "RIFF upper case");
+        music.Write("deep.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("pcm-24-mono.wav"))));
         music.Write("song.mp3",
                     test::ReadBytes(PathFromUtf8(test::CorpusFile("mono-22k-mpeg2.mp3"))));
         music.Write("not audio.mp3", "SOUND_PLAYER_CHANT");
@@ -171,6 +172,14 @@ TEST_F(InstallRoad, KeyboardAloneInstallsTwoChantsUnderTheirIds) {
 
     EXPECT_EQ(idsAtOpening, (QStringList{"", ""}));
     EXPECT_EQ(test::ListFolder(Sounds()), "fm_pl_77.wav fm_tm_5.wav");
+}
+
+TEST_F(InstallRoad, WavTheGameCannotPlayGoesInConvertedAndIsSaidSo) {
+    const DialogState dialog = InstallByDoubleClick("deep.wav", "12");
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_12.wav"));
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    ExpectOnlyMessage(TextKey::WavConverted, MessageIcon::Information);
 }
 
 TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {

@@ -29,6 +29,7 @@ protected:
         music.Write("chant.wav", Corpus("tone44k.wav"));
         music.Write("other.wav", Corpus("long8k-mono.wav"));
         music.Write("LOUD.WAV", "RIFF upper case");
+        music.Write("deep.wav", Corpus("pcm-24-mono.wav"));
         music.Write("song.mp3", Corpus("mono-22k-mpeg2.mp3"));
         music.Write("not audio.mp3", "SOUND_PLAYER_CHANT");
         // Long enough that the windows handle messages many times while it is decoded.
@@ -120,6 +121,14 @@ TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
 
     InstallByDoubleClick("chant.wav", L"46");
     EXPECT_TRUE(fs::exists(Sounds() / "fm_tm_46.wav")) << "the team switch stayed checked";
+}
+
+TEST_F(InstallRoad, WavTheGameCannotPlayGoesInConvertedAndIsSaidSo) {
+    const DialogState dialog = InstallByDoubleClick("deep.wav", L"12");
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_12.wav"));
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    ExpectOnlyMessage(TextKey::WavConverted, MessageIcon::Information);
 }
 
 TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
