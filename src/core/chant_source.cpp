@@ -26,4 +26,8 @@ SourceRoad RoadOf(const fs::path& source) {
     return facts && facts->GameCanPlay() ? SourceRoad::Copy : SourceRoad::Decode;
 }
 
+bool HasWavName(std::string_view path) {
+    return AsciiLower(ExtensionOf(path)) == ".wav";
+}
+
 }  // namespace stadivox

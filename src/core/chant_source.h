@@ -25,4 +25,8 @@ enum class SourceRoad {
 // so that nothing goes into the game that `check` rejects.
 SourceRoad RoadOf(const fs::path& source);
 
+// Whether the source is named as a WAV file (in any letter case): its failures are a copy's,
+// and a WAV file that is decoded was converted rather than copied, which the user is told.
+bool HasWavName(std::string_view path);
+
 }  // namespace stadivox
