@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "core/file_system.h"
 #include "core/wav_header.h"
 

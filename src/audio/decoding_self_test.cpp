@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/parallel_mpeg_decoder.h"
 
 namespace stadivox::audio {

@@ -16,7 +16,7 @@ extern "C" {
 #include <string_view>
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/ffmpeg_support.h"
 
 namespace stadivox::audio {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/mpg123_support.h"
 #include "core/file_system.h"
 

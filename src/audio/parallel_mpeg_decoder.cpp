@@ -1,16 +1,9 @@
 // One MPEG layer III file decoded on several cores, every byte as one libmpg123 decoder gives
-// it. The stream is cut at frame boundaries into pieces (of 256 frames unless told); each is
-// decoded by a handle of its own, which first decodes:
-//   - a silent frame made here (the piece's header at bitrate index 14, no padding, no CRC, all
-//     side information zero) whose main data ends with exactly the bit reservoir the next frame
-//     reaches back for, taken from the frames before it;
-//   - kPrimingFrames real frames before the piece, whose samples are dropped: they bring the
-//     IMDCT overlap and the synthesis filter to the state the sequential decoder has there.
-// The synthesis filter's ring of 16 slots turns by 36 slots per MPEG-1 frame and 18 per MPEG-2
-// frame: a handle starts where the frames decoded before it are a multiple of 4 (MPEG-1) or 8
-// (MPEG-2/2.5), so that its ring has the sequential decoder's phase. Handles run without
-// gapless trimming and Info frame detection; the trimming is done here by libmpg123's rules.
-// Memory stays flat: a few slots of input and output, reused.
+// it. The plan (mpeg_piece_plan.h) cuts the stream at frame boundaries into pieces, the reader
+// (mpeg_piece_reader.h) reads each piece's frames as its own handle must see them, and each is
+// decoded apart (mpeg_piece_decoding.h). Here the pieces are handed out in order: a few slots
+// of input and output, reused, so memory stays flat; the reading thread decodes too when no
+// piece is done, and helpers take the cores that are free.
 #include "audio/parallel_mpeg_decoder.h"
 
 #include <mpg123.h>
@@ -18,12 +11,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "audio/mpeg_piece_decoding.h"
+#include "audio/mpeg_piece_reader.h"
 #include "audio/mpeg_stream.h"
 #include "audio/mpg123_library.h"
 #include "audio/mpg123_support.h"
@@ -32,52 +27,10 @@
 namespace stadivox::audio {
 namespace {
 
-
-struct MemoryStream {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    std::size_t position = 0;
-};
-
-mpg123_ssize_t ReadMemory(void* handle, void* buffer, std::size_t size) {
-    auto* stream = static_cast<MemoryStream*>(handle);
-    const std::size_t count = std::min(size, stream->size - stream->position);
-    std::memcpy(buffer, stream->data + stream->position, count);
-    stream->position += count;
-    return static_cast<mpg123_ssize_t>(count);
-}
-
-off_t SeekMemory(void* handle, off_t offset, int whence) {
-    auto* stream = static_cast<MemoryStream*>(handle);
-    std::int64_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = static_cast<std::int64_t>(stream->position);
-    } else if (whence == SEEK_END) {
-        base = static_cast<std::int64_t>(stream->size);
-    }
-    const std::int64_t target = base + offset;
-    if (target < 0 || target > static_cast<std::int64_t>(stream->size)) {
-        return -1;
-    }
-    stream->position = static_cast<std::size_t>(target);
-    return static_cast<off_t>(target);
-}
-
-// The frames a piece's handle decodes before the piece, and the grid its handle starts on.
-int PrimingFrames(const Layer3Header& header) {
-    return header.Mpeg1() ? 1 : 2;
-}
-
-// One piece: its frames as a handle reads them, then its samples, trimmed.
-struct Piece {
+struct PieceSlot {
     enum class State { Free, Ready, Decoding, Done, Failed };
     State state = State::Free;
-    std::int64_t firstFrame = 0;
-    std::int64_t frames = 0;
-    int droppedFrames = 0;
-    std::vector<unsigned char> input;
-    std::vector<char> output;
-    std::size_t outputSize = 0;
+    MpegPiece piece;
 };
 
 class ParallelMpegDecoder final : public Decoder {
@@ -85,33 +38,12 @@ public:
     ParallelMpegDecoder(const std::string& utf8Path, const MpegStreamLayout& layout,
                         std::unique_ptr<Decoder> sequential, const PieceCuts& cuts)
         : layout_(layout),
-          reader_(utf8Path, layout.firstAudioFrameOffset),
+          plan_(layout, cuts),
+          reader_(utf8Path, layout),
           sequential_(std::move(sequential)),
           consumerLease_(CoreLease::TryTakeForThisThread()),
-          pieces_(std::max<std::size_t>(2 * DecodingCoreCount(), 3)) {
+          slots_(std::max<std::size_t>(2 * DecodingCoreCount(), 3)) {
         format_ = sequential_->format();
-        const Layer3Header& header = layout_.firstHeader;
-        priming_ = PrimingFrames(header);
-        frameBytes_ = static_cast<std::size_t>(header.SamplesPerFrame() * format_.BytesPerFrame());
-        // Each piece after the first keeps the frames from its handle's start + 1 + priming
-        // on; it starts before the end, and after the previous piece's priming frames.
-        const int grid = header.Mpeg1() ? 4 : 8;
-        const auto usable = [&](std::int64_t start) {
-            return start % grid == 0 && start + 1 + priming_ < layout_.audioFrames &&
-                   (handleStarts_.empty() ? start > 0 : start >= handleStarts_.back() + grid);
-        };
-        if (cuts.handleStarts.empty()) {
-            for (std::int64_t start = cuts.every; usable(start); start += cuts.every) {
-                handleStarts_.push_back(start);
-            }
-        } else {
-            for (const std::int64_t start : cuts.handleStarts) {
-                if (usable(start)) {
-                    handleStarts_.push_back(start);
-                }
-            }
-        }
-        pieceCount_ = 1 + std::ssize(handleStarts_);
     }
 
     ~ParallelMpegDecoder() override {
@@ -125,38 +57,39 @@ public:
 
     std::int64_t Read(char* buffer, std::size_t size) override {
         std::size_t filled = 0;
-        while (filled < size && !fallenBack_ && nextOut_ < pieceCount_) {
+        while (filled < size && !fallenBack_ && nextOut_ < plan_.PieceCount()) {
             QueuePieces();
-            Piece& head = pieces_[static_cast<std::size_t>(nextOut_) % pieces_.size()];
+            PieceSlot& head = slots_[static_cast<std::size_t>(nextOut_) % slots_.size()];
             std::unique_lock lock(mutex_);
-            if (head.state == Piece::State::Failed) {
+            if (head.state == PieceSlot::State::Failed) {
                 // Something the pieces did not reproduce: the one decoder takes over from the
                 // start and passes over what was already given.
                 fallenBack_ = true;
                 break;
             }
-            if (head.state != Piece::State::Done) {
-                if (Piece* ready = FirstReady()) {
-                    ready->state = Piece::State::Decoding;
+            if (head.state != PieceSlot::State::Done) {
+                if (PieceSlot* ready = FirstReady()) {
+                    ready->state = PieceSlot::State::Decoding;
                     lock.unlock();
                     Decode(*ready);
                 } else {
                     changed_.wait(lock, [&] {
-                        return head.state == Piece::State::Done ||
-                               head.state == Piece::State::Failed;
+                        return head.state == PieceSlot::State::Done ||
+                               head.state == PieceSlot::State::Failed;
                     });
                 }
                 continue;
             }
             lock.unlock();
-            const std::size_t count = std::min(size - filled, head.outputSize - headOffset_);
-            std::memcpy(buffer + filled, head.output.data() + headOffset_, count);
+            const MpegPiece& piece = head.piece;
+            const std::size_t count = std::min(size - filled, piece.outputSize - headOffset_);
+            std::memcpy(buffer + filled, piece.output.data() + headOffset_, count);
             filled += count;
             headOffset_ += count;
-            if (headOffset_ == head.outputSize) {
+            if (headOffset_ == piece.outputSize) {
                 headOffset_ = 0;
                 const std::lock_guard freeing(mutex_);
-                head.state = Piece::State::Free;
+                head.state = PieceSlot::State::Free;
                 ++nextOut_;
             }
         }
@@ -173,25 +106,25 @@ private:
     // Fills every free slot with the next piece, in order, and lends free cores to them.
     void QueuePieces() {
         for (;;) {
-            if (nextIn_ == pieceCount_ || nextIn_ - nextOut_ >= std::ssize(pieces_)) {
+            if (nextIn_ == plan_.PieceCount() || nextIn_ - nextOut_ >= std::ssize(slots_)) {
                 break;
             }
-            Piece& piece = pieces_[static_cast<std::size_t>(nextIn_) % pieces_.size()];
+            PieceSlot& slot = slots_[static_cast<std::size_t>(nextIn_) % slots_.size()];
             {
                 const std::lock_guard lock(mutex_);
-                if (piece.state != Piece::State::Free) {
+                if (slot.state != PieceSlot::State::Free) {
                     break;
                 }
             }
-            const bool read = ReadPiece(piece, nextIn_);
+            const bool read = reader_.Read(plan_, nextIn_, slot.piece);
             {
                 const std::lock_guard lock(mutex_);
-                piece.state = read ? Piece::State::Ready : Piece::State::Failed;
+                slot.state = read ? PieceSlot::State::Ready : PieceSlot::State::Failed;
                 ++nextIn_;
             }
             changed_.notify_all();
         }
-        while (helpers_.size() + 1 < pieces_.size() / 2) {
+        while (helpers_.size() + 1 < slots_.size() / 2) {
             auto lease = CoreLease::TryTakeForHelper();
             if (!lease) {
                 break;
@@ -204,71 +137,11 @@ private:
         }
     }
 
-    // The frames of piece `index` as its handle reads them.
-    bool ReadPiece(Piece& piece, std::int64_t index) {
-        piece.firstFrame = index == 0 ? 0 : HandleStart(index) + 1 + priming_;
-        const std::int64_t end = index + 1 == pieceCount_ ? layout_.audioFrames
-                                                          : HandleStart(index + 1) + 1 + priming_;
-        piece.frames = end - piece.firstFrame;
-        piece.droppedFrames = index == 0 ? 0 : 1 + priming_;
-        piece.input.clear();
-        if (index > 0) {
-            piece.input.insert(piece.input.end(), silentFrame_.begin(), silentFrame_.end());
-            piece.input.insert(piece.input.end(), primingBytes_.begin(), primingBytes_.end());
-        }
-        // The next piece's handle starts with the silent frame in place of frame `gridFrame`.
-        const std::int64_t gridFrame =
-            index + 1 == pieceCount_ ? layout_.audioFrames : HandleStart(index + 1);
-        for (; framesRead_ < end; ++framesRead_) {
-            const auto frame = reader_.Next();
-            if (!frame) {
-                return false;
-            }
-            if (framesRead_ == gridFrame + 1) {
-                MakeSilentFrame(frame->header, MainDataBegin(frame->bytes, frame->header));
-                primingBytes_.clear();
-            }
-            if (framesRead_ > gridFrame) {
-                primingBytes_.insert(primingBytes_.end(), frame->bytes.begin(), frame->bytes.end());
-            }
-            piece.input.insert(piece.input.end(), frame->bytes.begin(), frame->bytes.end());
-            KeepMainData(frame->bytes.subspan(static_cast<std::size_t>(
-                frame->header.SideInfoOffset() + frame->header.SideInfoBytes())));
-        }
-        return true;
-    }
-
-    // The last 511 bytes of main data: the most a frame's reservoir reaches back.
-    void KeepMainData(std::span<const unsigned char> mainData) {
-        reservoir_.insert(reservoir_.end(), mainData.begin(), mainData.end());
-        if (reservoir_.size() > 2048) {
-            reservoir_.erase(reservoir_.begin(),
-                             reservoir_.end() - static_cast<std::ptrdiff_t>(kMaxReservoir));
-        }
-    }
-
-    void MakeSilentFrame(const Layer3Header& next, int reservoirBytes) {
-        Layer3Header header{(next.bits & ~0xf200u) | (14u << 12) | 0x10000u};
-        const auto size = static_cast<std::size_t>(header.FrameBytes());
-        silentFrame_.assign(size, 0);
-        silentFrame_[0] = static_cast<unsigned char>(header.bits >> 24);
-        silentFrame_[1] = static_cast<unsigned char>(header.bits >> 16);
-        silentFrame_[2] = static_cast<unsigned char>(header.bits >> 8);
-        silentFrame_[3] = static_cast<unsigned char>(header.bits);
-        const auto count = std::min(static_cast<std::size_t>(reservoirBytes), reservoir_.size());
-        std::copy(reservoir_.end() - static_cast<std::ptrdiff_t>(count), reservoir_.end(),
-                  silentFrame_.end() - static_cast<std::ptrdiff_t>(count));
-    }
-
-    std::int64_t HandleStart(std::int64_t piece) const {
-        return handleStarts_[static_cast<std::size_t>(piece - 1)];
-    }
-
-    Piece* FirstReady() {
+    PieceSlot* FirstReady() {
         for (std::int64_t i = nextOut_; i < nextIn_; ++i) {
-            Piece& piece = pieces_[static_cast<std::size_t>(i) % pieces_.size()];
-            if (piece.state == Piece::State::Ready) {
-                return &piece;
+            PieceSlot& slot = slots_[static_cast<std::size_t>(i) % slots_.size()];
+            if (slot.state == PieceSlot::State::Ready) {
+                return &slot;
             }
         }
         return nullptr;
@@ -277,101 +150,30 @@ private:
     void Help() {
         for (;;) {
             std::unique_lock lock(mutex_);
-            Piece* piece = nullptr;
+            PieceSlot* slot = nullptr;
             changed_.wait(lock, [&] {
-                piece = FirstReady();
-                return stopping_ || piece != nullptr;
+                slot = FirstReady();
+                return stopping_ || slot != nullptr;
             });
             if (stopping_) {
                 return;
             }
-            piece->state = Piece::State::Decoding;
+            slot->state = PieceSlot::State::Decoding;
             lock.unlock();
-            Decode(*piece);
+            Decode(*slot);
         }
     }
 
-    // Runs on helper threads too: nothing thrown may leave it. A piece that fails, for
-    // whatever reason, hands the file to the one decoder.
-    void Decode(Piece& piece) noexcept {
-        bool decoded = false;
-        try {
-            decoded = DecodeInput(piece);
-            if (decoded) {
-                Trim(piece);
-            }
-        } catch (const std::exception&) {
-            decoded = false;
-        }
+    // Runs on helper threads too. A piece that fails, for whatever reason, hands the file to
+    // the one decoder.
+    void Decode(PieceSlot& slot) noexcept {
+        const bool decoded = DecodeMpegPiece(slot.piece, format_, layout_.trim,
+                                             layout_.firstHeader.SamplesPerFrame());
         {
             const std::lock_guard lock(mutex_);
-            piece.state = decoded ? Piece::State::Done : Piece::State::Failed;
+            slot.state = decoded ? PieceSlot::State::Done : PieceSlot::State::Failed;
         }
         changed_.notify_all();
-    }
-
-    bool DecodeInput(Piece& piece) const {
-        const std::size_t expected =
-            static_cast<std::size_t>(piece.droppedFrames + piece.frames) * frameBytes_;
-        piece.output.resize(expected + frameBytes_);
-        MemoryStream stream{piece.input.data(), piece.input.size(), 0};
-        Mpg123Handle handle(OpenPieceHandle(&stream));
-        if (!handle) {
-            return false;
-        }
-        std::size_t filled = 0;
-        for (;;) {
-            std::size_t done = 0;
-            const int result = mpg123_read(
-                handle.get(), reinterpret_cast<unsigned char*>(piece.output.data()) + filled,
-                piece.output.size() - filled, &done);
-            filled += done;
-            if (result == MPG123_DONE) {
-                break;
-            }
-            if ((result != MPG123_OK && result != MPG123_NEW_FORMAT) ||
-                filled == piece.output.size()) {
-                return false;
-            }
-        }
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        mpg123_getformat(handle.get(), &rate, &channels, &encoding);
-        return filled == expected && rate == format_.rate && channels == format_.channels;
-    }
-
-    mpg123_handle* OpenPieceHandle(MemoryStream* stream) const {
-        Mpg123Handle handle(mpg123_new(nullptr, nullptr));
-        if (!handle || !PinSigned16Output(handle.get()) ||
-            mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME,
-                         0.0) != MPG123_OK ||
-            mpg123_param(handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK ||
-            mpg123_replace_reader_handle(handle.get(), ReadMemory, SeekMemory, nullptr) !=
-                MPG123_OK ||
-            mpg123_open_handle(handle.get(), stream) != MPG123_OK) {
-            return nullptr;
-        }
-        return handle.release();
-    }
-
-    // Drops the priming frames' samples and keeps of each frame what gapless decoding keeps.
-    void Trim(Piece& piece) const {
-        const auto sampleBytes = static_cast<std::size_t>(format_.BytesPerFrame());
-        std::size_t kept = 0;
-        for (std::int64_t i = 0; i < piece.frames; ++i) {
-            const GaplessTrim::Window window = layout_.trim.KeptSamples(piece.firstFrame + i);
-            const std::size_t from =
-                static_cast<std::size_t>(piece.droppedFrames + i) * frameBytes_ +
-                static_cast<std::size_t>(window.from) * sampleBytes;
-            const std::size_t count =
-                static_cast<std::size_t>(window.to - window.from) * sampleBytes;
-            if (from != kept && count > 0) {
-                std::memmove(piece.output.data() + kept, piece.output.data() + from, count);
-            }
-            kept += count;
-        }
-        piece.outputSize = kept;
     }
 
     std::int64_t ReadSequentially(char* buffer, std::size_t size) {
@@ -388,22 +190,13 @@ private:
         return sequential_->Read(buffer, size);
     }
 
-    static constexpr std::size_t kMaxReservoir = 511;
-
     MpegStreamLayout layout_;
-    MpegFrameReader reader_;
+    MpegPiecePlan plan_;
+    MpegPieceReader reader_;
     std::unique_ptr<Decoder> sequential_;
     std::optional<CoreLease> consumerLease_;
-    int priming_ = 1;
-    std::size_t frameBytes_ = 0;
-    std::vector<std::int64_t> handleStarts_;  // of every piece after the first
-    std::int64_t pieceCount_ = 0;
 
     // The consumer's side: reading pieces in and giving their samples out.
-    std::int64_t framesRead_ = 0;
-    std::vector<unsigned char> reservoir_;
-    std::vector<unsigned char> silentFrame_;
-    std::vector<unsigned char> primingBytes_;
     std::int64_t nextIn_ = 0;
     std::int64_t nextOut_ = 0;
     std::size_t headOffset_ = 0;
@@ -414,7 +207,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
-    std::vector<Piece> pieces_;
+    std::vector<PieceSlot> slots_;
     std::vector<std::jthread> helpers_;
 };
 

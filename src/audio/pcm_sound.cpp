@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "core/wav_header.h"
 
 namespace stadivox::audio {

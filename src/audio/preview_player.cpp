@@ -1,5 +1,7 @@
 #include "audio/preview_player.h"
 
+#include "audio/decoder_factory.h"
+
 namespace stadivox::audio {
 
 PreviewPlayer::PreviewPlayer(std::unique_ptr<AudioOutput> output) : output_(std::move(output)) {}

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "core/file_system.h"
 
 namespace stadivox::audio {

@@ -1,7 +1,7 @@
 // More than two channels (a 5.1 WAV file, say) become two: the game plays one or two.
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/ffmpeg_support.h"
 
 namespace stadivox::audio {

@@ -16,7 +16,7 @@
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
-#include "core/game_choice.h"
+#include "app/game_choice.h"
 #include "core/game_folder_lookup.h"
 #include "core/game_locations.h"
 #include "core/install_many.h"

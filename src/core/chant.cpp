@@ -3,18 +3,10 @@
 #include <algorithm>
 
 namespace stadivox {
-namespace {
-
-constexpr std::string_view kPlayerTemplate = R"(SOUND_PLAYER_CHANT, "FM_pl_ID", 0, 1, 2, 0)";
-constexpr std::string_view kTeamTemplate = R"(SOUND_TEAM_CHANT, "FM_tm_ID", 0, 1, 2, 0)";
-constexpr std::string_view kIdPlaceholder = "ID";
-
-}  // namespace
-
 std::string ChantLine(ChantKind kind, std::string_view id) {
-    std::string line(kind == ChantKind::Player ? kPlayerTemplate : kTeamTemplate);
-    line.replace(line.find(kIdPlaceholder), kIdPlaceholder.size(), id);
-    return line;
+    const ChantKindFacts& facts = FactsOf(kind);
+    return std::string(facts.listEvent) + ", \"" + std::string(facts.soundName) + std::string(id) +
+           "\", 0, 1, 2, 0";
 }
 
 bool IsAcceptableIdText(std::string_view text) {
@@ -23,7 +15,7 @@ bool IsAcceptableIdText(std::string_view text) {
 }
 
 std::string ChantFileName(ChantKind kind, std::string_view id) {
-    return std::string(kind == ChantKind::Player ? "fm_pl_" : "fm_tm_") + std::string(id) + ".wav";
+    return std::string(FactsOf(kind).filePrefix) + std::string(id) + ".wav";
 }
 
 }  // namespace stadivox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,6 +8,26 @@
 namespace stadivox {
 
 enum class ChantKind { Player, Team };
+
+// Everything the game's files and the program's names say of a kind of chant. A new kind is a
+// new row here (and its texts in the language files).
+struct ChantKindFacts {
+    ChantKind kind;
+    std::string_view name;        // "player": the command line's and the history's word
+    std::string_view shortName;   // "pl": install-many's file names (pl_<ID>.mp3)
+    std::string_view listEvent;   // "SOUND_PLAYER_CHANT": the list line's event
+    std::string_view soundName;   // "FM_pl_": the list line's sound, before the ID
+    std::string_view filePrefix;  // "fm_pl_": the chant file in the sounds folder, before the ID
+};
+
+inline constexpr std::array<ChantKindFacts, 2> kChantKinds = {{
+    {ChantKind::Player, "player", "pl", "SOUND_PLAYER_CHANT", "FM_pl_", "fm_pl_"},
+    {ChantKind::Team, "team", "tm", "SOUND_TEAM_CHANT", "FM_tm_", "fm_tm_"},
+}};
+
+constexpr const ChantKindFacts& FactsOf(ChantKind kind) {
+    return kChantKinds[kind == ChantKind::Player ? 0 : 1];
+}
 
 // The game's IDs are numbers of at most ten digits, kept as typed: "007" stays "007".
 inline constexpr std::size_t kMaxIdLength = 10;

@@ -17,18 +17,22 @@ namespace {
 // The chant a sounds folder file is named for: fm_pl_<ID>.wav or fm_tm_<ID>.wav in any case.
 std::optional<ChantRef> ChantOfFileName(std::string_view name) {
     const std::string lower = AsciiLower(name);
-    if (lower.size() <= 10 || !lower.ends_with(".wav")) {
+    if (!lower.ends_with(".wav")) {
+        return std::nullopt;
+    }
+    const auto named = std::find_if(kChantKinds.begin(), kChantKinds.end(), [&](const auto& kind) {
+        return lower.starts_with(kind.filePrefix);
+    });
+    if (named == kChantKinds.end()) {
         return std::nullopt;
     }
     ChantRef chant;
-    if (lower.starts_with("fm_pl_")) {
-        chant.kind = ChantKind::Player;
-    } else if (lower.starts_with("fm_tm_")) {
-        chant.kind = ChantKind::Team;
-    } else {
+    chant.kind = named->kind;
+    const std::size_t prefix = named->filePrefix.size();
+    if (lower.size() <= prefix + 4) {
         return std::nullopt;
     }
-    chant.id = lower.substr(6, lower.size() - 10);
+    chant.id = lower.substr(prefix, lower.size() - prefix - 4);
     if (!std::all_of(chant.id.begin(), chant.id.end(), IsIdCharacter)) {
         return std::nullopt;
     }

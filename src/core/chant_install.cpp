@@ -33,9 +33,8 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     }
     const fs::path source = PathFromUtf8(request.source);
     if (auto why = WhyNotRegularFile(source)) {
-        const bool wavName = AsciiLower(ExtensionOf(request.source)) == ".wav";
         return std::unexpected(InstallFailure{
-            wavName ? InstallError::CopyFailed : InstallError::DecodingFailed, std::move(*why)});
+            HasWavName(request.source) ? InstallError::CopyFailed : InstallError::DecodingFailed, std::move(*why)});
     }
     const bool copy = RoadOf(source) == SourceRoad::Copy;
     // The decoding road has always reported any failure after the decoding with its own text.
@@ -46,7 +45,7 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     // The file is written under a temporary name without the lock (a long decoding must not
     // keep other programs waiting), then renamed into place under it.
     InstalledChant installed{request.game.ChantFile(request.kind, request.id), false};
-    installed.convertedWav = !copy && AsciiLower(ExtensionOf(request.source)) == ".wav";
+    installed.convertedWav = !copy && HasWavName(request.source);
     const fs::path target = PathFromUtf8(installed.file);
     StagedFile staged(TemporaryNameBeside(target));
     if (copy) {

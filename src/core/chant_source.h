@@ -6,6 +6,15 @@
 
 namespace stadivox {
 
+// The names of the audio files that chants come from, shown in the file lists and taken by drops,
+// batches and the command line; what a file holds decides how it is read, not its name.
+inline constexpr std::string_view kAudioMask =
+    "*.mp3;*.wav;*.flac;*.ogg;*.oga;*.opus;*.webm;*.m4a;*.aac;*.mp4";
+
+// Whether a file name matches one of the ";"-separated patterns of a mask, where "*" matches
+// any run of characters and "?" one character, without regard to ASCII case.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
 // Whether a file's name is one of the audio names that chants come from (kAudioMask), in any
 // letter case: what a batch, a drop and the file lists take.
 bool HasAudioName(std::string_view path);
@@ -24,5 +33,9 @@ enum class SourceRoad {
 // ADPCM, more than two channels, an MP3 renamed .wav, an empty file) is decoded, never copied,
 // so that nothing goes into the game that `check` rejects.
 SourceRoad RoadOf(const fs::path& source);
+
+// Whether the source is named as a WAV file (in any letter case): its failures are a copy's,
+// and a WAV file that is decoded was converted rather than copied, which the user is told.
+bool HasWavName(std::string_view path);
 
 }  // namespace stadivox

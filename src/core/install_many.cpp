@@ -36,12 +36,12 @@ std::expected<ChantRef, std::string> ChantOfName(std::string_view name,
     ChantRef chant;
     std::string_view id = stem;
     const std::string lower = AsciiLower(stem);
-    if (lower.starts_with("pl_")) {
-        chant.kind = ChantKind::Player;
-        id.remove_prefix(3);
-    } else if (lower.starts_with("tm_")) {
-        chant.kind = ChantKind::Team;
-        id.remove_prefix(3);
+    const auto named = std::find_if(kChantKinds.begin(), kChantKinds.end(), [&](const auto& kind) {
+        return lower.starts_with(std::string(kind.shortName) + "_");
+    });
+    if (named != kChantKinds.end()) {
+        chant.kind = named->kind;
+        id.remove_prefix(named->shortName.size() + 1);
     } else if (kindOfBareIds) {
         chant.kind = *kindOfBareIds;
     } else {
@@ -214,7 +214,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
                            !decoded) {
                     failure = decoded.error();
                 } else {
-                    converted[i] = AsciiLower(ExtensionOf(item.source)) == ".wav";
+                    converted[i] = HasWavName(item.source);
                 }
                 if (failure.empty()) {
                     staged[i] = std::move(file);

@@ -90,17 +90,15 @@ std::optional<ChantRef> ParseChantLine(std::string_view line) {
         return std::nullopt;
     }
     const std::string_view event = Trim(line.substr(0, firstComma));
-    ChantRef chant;
-    std::string_view prefix;
-    if (event == "SOUND_PLAYER_CHANT") {
-        chant.kind = ChantKind::Player;
-        prefix = "fm_pl_";
-    } else if (event == "SOUND_TEAM_CHANT") {
-        chant.kind = ChantKind::Team;
-        prefix = "fm_tm_";
-    } else {
+    const auto named = std::find_if(kChantKinds.begin(), kChantKinds.end(),
+                                    [&](const auto& kind) { return event == kind.listEvent; });
+    if (named == kChantKinds.end()) {
         return std::nullopt;
     }
+    ChantRef chant;
+    chant.kind = named->kind;
+    // The game reads the sound's name in any letter case.
+    const std::string_view prefix = named->soundName;
     std::string_view rest = line.substr(firstComma + 1);
     const std::string_view name = Trim(rest.substr(0, rest.find(',')));
     if (name.size() < 2 || name.front() != '"' || name.back() != '"') {
@@ -136,15 +134,14 @@ bool ChantOrderLess(const ChantRef& a, const ChantRef& b) {
 }
 
 std::string_view KindName(ChantKind kind) {
-    return kind == ChantKind::Player ? "player" : "team";
+    return FactsOf(kind).name;
 }
 
 std::optional<ChantKind> KindFromName(std::string_view name) {
-    if (name == "player" || name == "pl") {
-        return ChantKind::Player;
-    }
-    if (name == "team" || name == "tm") {
-        return ChantKind::Team;
+    for (const ChantKindFacts& kind : kChantKinds) {
+        if (name == kind.name || name == kind.shortName) {
+            return kind.kind;
+        }
     }
     return std::nullopt;
 }

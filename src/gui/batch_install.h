@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/install_many.h"
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 
 namespace stadivox {
 

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-#include "core/drives.h"
-#include "core/folder_listing.h"
+#include "app/drives.h"
+#include "app/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
 

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "core/install_feedback.h"
-#include "core/window_texts.h"
+#include "app/install_feedback.h"
+#include "app/window_texts.h"
 #include "gui/browsing_widgets.h"
 #include "ui_chant_id_dialog.h"
 

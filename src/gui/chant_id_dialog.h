@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/chant_install.h"
-#include "core/language_texts.h"
-#include "core/message.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "gui/encoding_progress_dialog.h"
 
 namespace Ui {

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/change_history.h"
-#include "core/chant_texts.h"
-#include "core/chants_table.h"
+#include "app/chant_texts.h"
+#include "app/chants_table.h"
 #include "gui/browsing_widgets.h"
 
 namespace stadivox {

@@ -8,8 +8,8 @@
 
 #include "audio/preview_player.h"
 #include "core/chant_catalogue.h"
-#include "core/language_texts.h"
-#include "core/message.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "gui/questions.h"
 
 namespace stadivox {

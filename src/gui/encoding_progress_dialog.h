@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/window_texts.h"
+#include "app/window_texts.h"
 
 namespace stadivox {
 

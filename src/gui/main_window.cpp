@@ -11,14 +11,14 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/chant_texts.h"
-#include "core/drives.h"
-#include "core/folder_listing.h"
+#include "app/chant_texts.h"
+#include "app/drives.h"
+#include "app/folder_listing.h"
 #include "core/game_folder.h"
-#include "core/game_menu.h"
-#include "core/install_feedback.h"
+#include "app/game_menu.h"
+#include "app/install_feedback.h"
 #include "core/install_many.h"
-#include "core/window_texts.h"
+#include "app/window_texts.h"
 #include "gui/batch_install.h"
 #include "gui/chant_id_dialog.h"
 #include "gui/chants_window.h"

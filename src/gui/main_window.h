@@ -7,10 +7,10 @@
 #include <string>
 
 #include "audio/preview_player.h"
-#include "core/language_texts.h"
-#include "core/message.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "core/settings.h"
-#include "core/start_up.h"
+#include "app/start_up.h"
 #include "gui/browsing_widgets.h"
 #include "gui/questions.h"
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/start_up.h"
+#include "app/start_up.h"
 
 namespace stadivox {
 

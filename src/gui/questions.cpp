@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "core/message.h"
+#include "app/message.h"
 
 namespace stadivox {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/chant.h"
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 
 namespace stadivox {
 

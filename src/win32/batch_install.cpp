@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "audio/install_batch.h"
-#include "core/message.h"
+#include "app/message.h"
 #include "win32/message_loop.h"
 #include "win32/progress_window.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "core/chant.h"
-#include "core/install_feedback.h"
-#include "core/window_texts.h"
+#include "app/install_feedback.h"
+#include "app/window_texts.h"
 #include "win32/dpi.h"
 #include "win32/folder_edit.h"
 #include "win32/layout.h"

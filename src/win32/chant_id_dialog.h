@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/chant_install.h"
-#include "core/language_texts.h"
-#include "core/message.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "win32/encoding_progress.h"
 #include "win32/window_fonts.h"
 

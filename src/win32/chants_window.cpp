@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/change_history.h"
-#include "core/chant_texts.h"
+#include "app/chant_texts.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"

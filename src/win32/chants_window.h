@@ -10,9 +10,9 @@
 
 #include "audio/preview_player.h"
 #include "core/chant_catalogue.h"
-#include "core/chants_table.h"
-#include "core/language_texts.h"
-#include "core/message.h"
+#include "app/chants_table.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "win32/window_fonts.h"
 
 namespace stadivox::win32 {

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/drives.h"
+#include "app/drives.h"
 #include "core/text_encoding.h"
 #include "win32/layout.h"
 #include "win32/wide_text.h"

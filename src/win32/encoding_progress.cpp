@@ -1,7 +1,7 @@
 #include "win32/encoding_progress.h"
 
 #include "audio/decode_to_wav.h"
-#include "core/window_texts.h"
+#include "app/window_texts.h"
 #include "win32/message_loop.h"
 
 namespace stadivox::win32 {

@@ -1,6 +1,6 @@
 #include "win32/file_list.h"
 
-#include "core/folder_listing.h"
+#include "app/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
 #include "win32/dpi.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/folder_listing.h"
+#include "app/folder_listing.h"
 #include "win32/shell_icons.h"
 
 namespace stadivox::win32 {

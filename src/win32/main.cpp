@@ -7,7 +7,7 @@
 #include <objbase.h>
 
 #include "audio/wave_out_output_windows.h"
-#include "core/message_box_windows.h"
+#include "win32/message_box.h"
 #include "core/program_location.h"
 #include "win32/message_loop.h"
 #include "win32/program.h"

@@ -3,13 +3,13 @@
 #include <dbt.h>
 #include <shellapi.h>
 
-#include "core/chant_texts.h"
-#include "core/drives.h"
-#include "core/folder_listing.h"
+#include "app/chant_texts.h"
+#include "app/drives.h"
+#include "app/folder_listing.h"
 #include "core/game_folder.h"
-#include "core/game_menu.h"
-#include "core/install_feedback.h"
-#include "core/window_texts.h"
+#include "app/game_menu.h"
+#include "app/install_feedback.h"
+#include "app/window_texts.h"
 #include "win32/batch_install.h"
 #include "win32/chant_id_dialog.h"
 #include "win32/chants_window.h"

@@ -1,6 +1,6 @@
 #include "win32/program.h"
 
-#include "core/start_up.h"
+#include "app/start_up.h"
 
 namespace stadivox::win32 {
 

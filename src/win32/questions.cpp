@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/message.h"
+#include "app/message.h"
 #include "win32/wide_text.h"
 
 namespace stadivox::win32 {

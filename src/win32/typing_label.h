@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/typing_animation.h"
+#include "app/typing_animation.h"
 
 namespace stadivox::win32 {
 

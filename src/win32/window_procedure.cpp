@@ -1,6 +1,6 @@
 #include "win32/window_procedure.h"
 
-#include "core/message_box_windows.h"
+#include "win32/message_box.h"
 
 namespace stadivox::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/mpeg_stream.h"
 #include "audio_corpus.h"
 #include "case_name.h"
@@ -150,6 +150,49 @@ TEST(GaplessTrim, KeepsWhatLibmpg123Keeps) {
     EXPECT_EQ(GaplessTrim(InfoFrame{100, false, 0, 0}, 1152).KeptSamples(99).to, 1152);
     // A delay reaching past four frames starts decoding later than the first frame.
     EXPECT_EQ(GaplessTrim(InfoFrame{100, true, 3000, 0}, 576).FirstDecodedFrame(), 2);
+}
+
+}  // namespace
+}  // namespace stadivox::audio
+
+namespace stadivox::audio {
+namespace {
+
+// Where the handles start: on the synthesis filter's grid, apart by a grid step at least, and
+// leaving every piece a frame of its own; the pieces then cover every frame once.
+TEST(PiecePlan, HandlesStartOnTheGridAndThePiecesCoverEveryFrameOnce) {
+    struct Case {
+        const char* name;
+        bool mpeg1;
+        std::int64_t frames;
+        PieceCuts cuts;
+        std::vector<std::int64_t> starts;
+    };
+    const Case cases[] = {
+        {"EveryMpeg1", true, 1000, {256, {}}, {256, 512, 768}},
+        {"EveryStopsBeforeTheEnd", true, 771, {256, {}}, {256, 512, 768}},
+        {"LastHandleNeedsAFrame", true, 770, {256, {}}, {256, 512}},
+        {"OffTheMpeg1Grid", true, 1000, {256, {0, 6, 8, 10, 12, 14, 16, 999}}, {8, 12, 16}},
+        {"OffTheMpeg2Grid", false, 1000, {256, {4, 8, 12, 16, 20, 24}}, {8, 16, 24}},
+        {"NoneFit", true, 3, {256, {}}, {}},
+    };
+    for (const Case& c : cases) {
+        MpegStreamLayout layout;
+        layout.audioFrames = c.frames;
+        layout.firstHeader.bits = (c.mpeg1 ? 3u : 2u) << 19;
+        const MpegPiecePlan plan(layout, c.cuts);
+        EXPECT_EQ(plan.HandleStarts(), c.starts) << c.name;
+        ASSERT_EQ(plan.PieceCount(), 1 + std::ssize(c.starts)) << c.name;
+        std::int64_t next = 0;
+        for (std::int64_t i = 0; i < plan.PieceCount(); ++i) {
+            const PieceFrames piece = plan.Piece(i);
+            EXPECT_EQ(piece.first, next) << c.name << " piece " << i;
+            EXPECT_GT(piece.count, 0) << c.name << " piece " << i;
+            EXPECT_EQ(piece.dropped, i == 0 ? 0 : 1 + plan.PrimingFrames()) << c.name;
+            next = piece.first + piece.count;
+        }
+        EXPECT_EQ(next, c.frames) << c.name;
+    }
 }
 
 }  // namespace

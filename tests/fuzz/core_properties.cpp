@@ -13,7 +13,7 @@
 #include "core/game_folder.h"
 #include "core/ini_file.h"
 #include "core/install_many.h"
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 #include "core/match_sounds.h"
 #include "core/match_sounds_text.h"
 #include "core/settings.h"

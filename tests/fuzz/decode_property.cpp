@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/decode_to_wav.h"
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "audio/parallel_mpeg_decoder.h"
 #include "core/file_system.h"
 #include "core/wav_facts.h"

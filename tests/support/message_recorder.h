@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/message.h"
+#include "app/message.h"
 
 namespace stadivox::test {
 

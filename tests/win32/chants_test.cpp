@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "audio_corpus.h"
-#include "core/chant_texts.h"
+#include "app/chant_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "win32/chants_window.h"

@@ -9,7 +9,7 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
-#include "core/window_texts.h"
+#include "app/window_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "wav_file.h"

@@ -10,7 +10,7 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
-#include "core/message_box_windows.h"
+#include "win32/message_box.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "win32/chant_id_dialog.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "case_name.h"
-#include "core/drives.h"
-#include "core/window_texts.h"
+#include "app/drives.h"
+#include "app/window_texts.h"
 #include "program_fixture.h"
 #include "win32/dpi.h"
 #include "win32/wide_text.h"

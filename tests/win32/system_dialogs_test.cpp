@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_box_windows.h"
+#include "win32/message_box.h"
 #include "temp_folder.h"
 #include "win32/folder_dialog.h"
 #include "win32/wide_text.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "app/message.h"
 #include "core/file_system.h"
 #include "core/game_folder_lookup.h"
-#include "core/message.h"
 #include "core/settings.h"
 
 namespace stadivox {

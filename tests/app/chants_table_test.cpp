@@ -1,4 +1,4 @@
-#include "core/chants_table.h"
+#include "app/chants_table.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "core/chant_catalogue.h"
 #include "core/install_many.h"
-#include "core/language_texts.h"
-#include "core/message.h"
 
 namespace stadivox {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/message.h"
+#include "app/message.h"
 
 namespace stadivox {
 

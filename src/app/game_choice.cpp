@@ -1,6 +1,6 @@
-#include "core/game_choice.h"
+#include "app/game_choice.h"
 
-#include "core/start_up.h"
+#include "app/start_up.h"
 
 namespace stadivox {
 

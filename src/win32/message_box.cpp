@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "core/file_system.h"
-#include "core/message_box_windows.h"
+#include "win32/message_box.h"
 
 namespace stadivox {
 namespace {

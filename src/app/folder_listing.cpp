@@ -1,4 +1,4 @@
-#include "core/folder_listing.h"
+#include "app/folder_listing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,33 +8,6 @@
 
 namespace stadivox {
 namespace {
-
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    // Iterative wildcard match with one backtrack point for the last "*".
-    std::size_t n = 0;
-    std::size_t p = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
 
 // Alphabetical without regard to case, ties broken by the bytes so the order is total.
 bool Alphabetical(const std::string& a, const std::string& b) {
@@ -64,17 +37,6 @@ bool IsListedFolder(const fs::path& folder) {
 }
 
 }  // namespace
-
-bool MatchesMask(std::string_view name, std::string_view mask) {
-    while (!mask.empty()) {
-        const std::size_t end = mask.find(';');
-        if (MatchesPattern(name, mask.substr(0, end))) {
-            return true;
-        }
-        mask = end == std::string_view::npos ? std::string_view() : mask.substr(end + 1);
-    }
-    return false;
-}
 
 std::vector<std::string> ListMatchingFiles(const fs::path& folder, std::string_view mask) {
     std::vector<std::string> names;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/language_texts.h"
 #include "core/chant_catalogue.h"
-#include "core/language_texts.h"
 
 namespace stadivox {
 

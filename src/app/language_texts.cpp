@@ -1,4 +1,4 @@
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 
 #include "core/ini_file.h"
 

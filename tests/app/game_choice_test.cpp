@@ -1,5 +1,5 @@
 // The game the command line works on when it names none.
-#include "core/game_choice.h"
+#include "app/game_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 
 #include <gtest/gtest.h>
 

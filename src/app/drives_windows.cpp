@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/drives.h"
+#include "app/drives.h"
 #include "core/file_system.h"
 
 namespace stadivox {

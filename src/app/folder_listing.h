@@ -5,18 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chant_source.h"
 #include "core/file_system.h"
 
 namespace stadivox {
-
-// The names of the audio files that chants come from, shown in the file lists and taken by drops,
-// batches and the command line; what a file holds decides how it is read, not its name.
-inline constexpr std::string_view kAudioMask =
-    "*.mp3;*.wav;*.flac;*.ogg;*.oga;*.opus;*.webm;*.m4a;*.aac;*.mp4";
-
-// Whether a file name matches one of the ";"-separated patterns of a mask, where "*" matches
-// any run of characters and "?" one character, without regard to ASCII case.
-bool MatchesMask(std::string_view name, std::string_view mask);
 
 // The names of the files (not folders) in `folder` that match `mask`, in alphabetical order,
 // without files that are both hidden and system. A folder that cannot be read gives an empty

@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/drives.h"
+#include "app/drives.h"
 
 namespace stadivox {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/drives.h"
+#include "app/drives.h"
 
 #include "core/text_encoding.h"
 

@@ -1,4 +1,4 @@
-#include "core/typing_animation.h"
+#include "app/typing_animation.h"
 
 #include <gtest/gtest.h>
 

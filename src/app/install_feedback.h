@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "core/chant_install.h"
 #include "core/game_folder.h"
-#include "core/language_texts.h"
-#include "core/message.h"
 
 namespace stadivox {
 

@@ -1,4 +1,4 @@
-#include "core/folder_listing.h"
+#include "app/folder_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-#include "core/drives.h"
+#include "app/drives.h"
 #include "temp_folder.h"
 
 namespace stadivox {

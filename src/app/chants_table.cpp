@@ -1,9 +1,9 @@
-#include "core/chants_table.h"
+#include "app/chants_table.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "core/chant_texts.h"
+#include "app/chant_texts.h"
 
 namespace stadivox {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/language_texts.h"
+#include "app/language_texts.h"
 
 namespace stadivox {
 

@@ -1,8 +1,8 @@
-#include "core/chant_texts.h"
+#include "app/chant_texts.h"
 
 #include <charconv>
 
-#include "core/install_feedback.h"
+#include "app/install_feedback.h"
 #include "core/text_encoding.h"
 
 namespace stadivox {

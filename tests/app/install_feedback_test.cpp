@@ -1,4 +1,4 @@
-#include "core/install_feedback.h"
+#include "app/install_feedback.h"
 
 #include <gtest/gtest.h>
 
