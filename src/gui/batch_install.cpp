@@ -1,11 +1,9 @@
 #include "gui/batch_install.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
 
-#include <atomic>
-#include <thread>
-
+#include "app/background_run.h"
 #include "audio/install_batch.h"
 
 namespace stadivox {
@@ -35,22 +33,27 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
     BatchProgressDialog progress(QString::fromStdString(texts[TextKey::BatchProgressText]),
                                  static_cast<int>(plan.items.size()), parent);
 
-    std::atomic<std::size_t> done = 0;
-    std::atomic<bool> finished = false;
-    std::expected<BatchResult, std::string> result;
-    {
-        const std::jthread worker([&] {
-            result = audio::InstallBatch(game, plan,
-                                         [&done](std::size_t ended, std::size_t) { done = ended; });
-            finished = true;
-        });
-        while (!finished) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            progress.setValue(static_cast<int>(done.load()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The batch runs on a thread of its own; the window waits in an event loop that each piece
+    // of news wakes.
+    QEventLoop loop;
+    const auto update = [&loop, &progress](const BackgroundRun<BatchResult>& run) {
+        progress.setValue(static_cast<int>(run.done()));
+        if (run.finished()) {
+            loop.quit();
         }
+    };
+    BackgroundRun<BatchResult> run(
+        [&](const BackgroundRun<BatchResult>::Report& report) {
+            return audio::InstallBatch(game, plan, report);
+        },
+        [&] {
+            QMetaObject::invokeMethod(
+                &loop, [&] { update(run); }, Qt::QueuedConnection);
+        });
+    if (!run.finished()) {
+        loop.exec();
     }
-    return result;
+    return run.TakeResult();
 }
 
 }  // namespace stadivox

@@ -1,11 +1,10 @@
 #include "win32/batch_install.h"
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
-#include "audio/install_batch.h"
+#include "app/background_run.h"
 #include "app/message.h"
+#include "audio/install_batch.h"
 #include "win32/message_loop.h"
 #include "win32/progress_window.h"
 
@@ -19,24 +18,23 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
     progress.Show(owner, kApplicationTitle, texts[TextKey::BatchProgressText]);
     const std::size_t total = plan.items.size();
 
-    std::atomic<std::size_t> done = 0;
-    std::atomic<bool> finished = false;
     std::optional<int> quit;
-    std::expected<BatchResult, std::string> result;
-    {
-        const std::jthread worker([&] {
-            result = audio::InstallBatch(game, plan,
-                                         [&done](std::size_t ended, std::size_t) { done = ended; });
-            finished = true;
-        });
-        while (!finished) {
-            if (const auto asked = ProcessPendingMessages(nullptr)) {
-                quit = asked;
-            }
-            progress.SetPercent(total == 0 ? 100 : static_cast<int>(done * 100 / total));
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    // The batch runs on a thread of its own, which wakes this thread's message wait with each
+    // piece of news.
+    BackgroundRun<BatchResult> run(
+        [&](const BackgroundRun<BatchResult>::Report& report) {
+            return audio::InstallBatch(game, plan, report);
+        },
+        [thread = ::GetCurrentThreadId()] { ::PostThreadMessageW(thread, WM_NULL, 0, 0); });
+    while (!run.finished()) {
+        if (const auto asked = ProcessPendingMessages(nullptr)) {
+            quit = asked;
         }
+        progress.SetPercent(total == 0 ? 100 : static_cast<int>(run.done() * 100 / total));
+        // A wake posted after the look at finished() ends the wait; the timeout is a safety.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
     }
+    const auto result = run.TakeResult();
     progress.Hide();
     if (quit) {
         ::PostQuitMessage(*quit);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/chant_texts.h"
 #include "case_name.h"
-#include "core/chant_texts.h"
 
 namespace stadivox {
 namespace {
