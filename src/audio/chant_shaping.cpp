@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/free_cores.h"
+
 namespace stadivox::audio {
 namespace {
 
@@ -13,11 +15,25 @@ std::string Seconds(double seconds) {
     return text.substr(0, text.find('.') + 2) + " s";
 }
 
+// Rounded half away from zero, as std::round, without a call per sample.
 std::int16_t Scaled(std::int16_t sample, double factor) {
-    const double value = std::round(sample * factor);
-    return static_cast<std::int16_t>(std::clamp(value,
+    const double value = sample * factor;
+    const double rounded = std::trunc(value + (value < 0 ? -0.5 : 0.5));
+    return static_cast<std::int16_t>(std::clamp(rounded,
                                                 double{std::numeric_limits<std::int16_t>::min()},
                                                 double{std::numeric_limits<std::int16_t>::max()}));
+}
+
+// Every sample scaled, in parts on the free cores: a long chant holds millions.
+void ScaleAll(std::vector<std::int16_t>& samples, double factor) {
+    constexpr std::size_t kPart = 1 << 18;
+    const std::size_t parts = (samples.size() + kPart - 1) / kPart;
+    RunOnFreeCores(parts, [&](std::size_t part) {
+        const std::size_t end = std::min(samples.size(), (part + 1) * kPart);
+        for (std::size_t i = part * kPart; i < end; ++i) {
+            samples[i] = Scaled(samples[i], factor);
+        }
+    });
 }
 
 }  // namespace
@@ -52,15 +68,22 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
                                Seconds(static_cast<double>(kept) / rate) + ")");
     }
 
-    PcmSound shaped{sound.rate, sound.channels,
-                    std::vector<std::int16_t>(
-                        sound.samples.begin() + static_cast<std::ptrdiff_t>(first * channels),
-                        sound.samples.begin() + static_cast<std::ptrdiff_t>(last * channels))};
+    // Fades are made in place on the kept part; what they change is kept until the shaping can
+    // no longer be refused.
+    const auto at = [&](std::size_t frame) {
+        return sound.samples.begin() + static_cast<std::ptrdiff_t>((first + frame) * channels);
+    };
+    const std::vector<std::int16_t> beforeFadeIn(at(0), at(fadeIn));
+    const std::vector<std::int16_t> beforeFadeOut(at(kept - fadeOut), at(kept));
+    const auto undoFades = [&] {
+        std::copy(beforeFadeOut.begin(), beforeFadeOut.end(), at(kept - fadeOut));
+        std::copy(beforeFadeIn.begin(), beforeFadeIn.end(), at(0));
+    };
     // Linear fades: the first frame of a fade in and the last of a fade out are silent.
     for (std::size_t frame = 0; frame < fadeIn; ++frame) {
         const double factor = static_cast<double>(frame) / static_cast<double>(fadeIn);
         for (std::size_t c = 0; c < channels; ++c) {
-            auto& sample = shaped.samples[frame * channels + c];
+            auto& sample = *(at(frame) + static_cast<std::ptrdiff_t>(c));
             sample = Scaled(sample, factor);
         }
     }
@@ -68,20 +91,24 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
         const std::size_t frame = kept - fadeOut + k;
         const double factor = static_cast<double>(fadeOut - 1 - k) / static_cast<double>(fadeOut);
         for (std::size_t c = 0; c < channels; ++c) {
-            auto& sample = shaped.samples[frame * channels + c];
+            auto& sample = *(at(frame) + static_cast<std::ptrdiff_t>(c));
             sample = Scaled(sample, factor);
         }
     }
 
     ShapeReport report;
-    auto before = MeasureLoudness(shaped);
+    const auto before = MeasureLoudness(
+        PcmView{sound.samples.data() + first * channels, kept, sound.channels, sound.rate});
     if (!before) {
+        undoFades();
         return std::unexpected(before.error());
     }
     report.before = *before;
     report.after = *before;
+    double factor = 1;
     if (shape.loudness) {
         if (!before->integrated || !before->truePeak) {
+            undoFades();
             return std::unexpected(std::string("The chant is silent: there is nothing to level"));
         }
         report.gain = *shape.loudness - *before->integrated;
@@ -89,17 +116,18 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
             report.gain = kTruePeakCeiling - *before->truePeak;
             report.heldByPeak = true;
         }
-        const double factor = std::pow(10.0, report.gain / 20);
-        for (auto& sample : shaped.samples) {
-            sample = Scaled(sample, factor);
-        }
-        auto after = MeasureLoudness(shaped);
-        if (!after) {
-            return std::unexpected(after.error());
-        }
-        report.after = *after;
+        factor = std::pow(10.0, report.gain / 20);
+        // One gain moves both measures by itself: the sound need not be measured again.
+        report.after.integrated = *before->integrated + report.gain;
+        report.after.truePeak = *before->truePeak + report.gain;
     }
-    sound = std::move(shaped);
+    if (first > 0) {
+        std::copy(at(0), at(kept), sound.samples.begin());
+    }
+    sound.samples.resize(kept * channels);
+    if (factor != 1) {
+        ScaleAll(sound.samples, factor);
+    }
     return report;
 }
 

@@ -6,23 +6,12 @@
 
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
+#include "core/chant_shape.h"
 
 namespace stadivox::audio {
 
-// What a player asks of a chant before it goes into the game: a part cut out of a longer
-// recording, faded in from and out to silence, and brought to a loudness. Times are seconds,
-// cut to the sample.
-struct ChantShape {
-    std::optional<double> start;
-    std::optional<double> end;
-    double fadeIn = 0;
-    double fadeOut = 0;
-    std::optional<double> loudness;  // LUFS
-
-    bool AsksForAnything() const {
-        return start || end || fadeIn > 0 || fadeOut > 0 || loudness.has_value();
-    }
-};
+// The shape a chant is asked to take: its own words are core's, so that a batch's list can say it.
+using stadivox::ChantShape;
 
 // Levelling never lets the true peak pass this: a chant that would stays quieter instead.
 inline constexpr double kTruePeakCeiling = -1.0;

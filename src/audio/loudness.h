@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -16,7 +18,24 @@ struct Loudness {
     std::optional<double> truePeak;
 };
 
+// Interleaved 16-bit samples that someone else holds.
+struct PcmView {
+    const std::int16_t* samples = nullptr;
+    std::size_t frames = 0;
+    int channels = 0;
+    int rate = 0;
+};
+
+// The measures of BS.1770 (K-weighted 400 ms blocks every 100 ms, gated at -70 LUFS and 10 LU
+// below, a true peak from 4x oversampling) taken in parts on the cores that are free. Each part
+// starts its filters on the 100 ms before it, so the parts together give what one pass over
+// the whole sound gives, as libebur128's one state does.
+std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound);
 std::expected<Loudness, std::string> MeasureLoudness(const PcmSound& sound);
+
+// libebur128 measuring the whole sound on one state, in one pass: the reference the parts are
+// held to.
+std::expected<Loudness, std::string> MeasureLoudnessOnOneState(const PcmSound& sound);
 
 // The median of some measured loudnesses; empty when there are none.
 std::optional<double> MedianLoudness(std::vector<double> loudnesses);
