@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -22,6 +23,32 @@ struct ShapeReport {
     double gain = 0;  // dB
     // The true peak ceiling held the gain below what the loudness asked for.
     bool heldByPeak = false;
+};
+
+// Shaping a sound while it is decoded: the fade in is made and the loudness measured part by
+// part as soon as those samples are final, on the decoding thread, and the rest at the end on
+// the free cores; so a long chant costs little more than its decoding.
+class ShapingAsDecoded {
+public:
+    ShapingAsDecoded(const ChantShape& shape, int rate, int channels, std::size_t expectedFrames);
+
+    // Frames of the source past which nothing is wanted (the end asked for), if any.
+    std::optional<std::size_t> FramesWanted() const { return needed_; }
+    // Told after each block is decoded onto the end of `sound`.
+    void Decoded(PcmSound& sound);
+    // Cuts, fades and levels the whole sound as ShapeChant does; refused for the same reasons,
+    // with the sound then left part-faded.
+    std::expected<ShapeReport, std::string> Finish(PcmSound& sound);
+
+private:
+    ChantShape shape_;
+    std::size_t channels_ = 0;
+    std::size_t first_ = 0;
+    std::size_t fadeIn_ = 0;
+    std::size_t fadeOut_ = 0;
+    std::optional<std::size_t> needed_;
+    bool fadedIn_ = false;
+    LoudnessInParts meter_;
 };
 
 // Cuts, fades and levels `sound` in that order. Refused, leaving the sound as it was, when a

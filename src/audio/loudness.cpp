@@ -2,6 +2,10 @@
 
 #include <ebur128.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -197,40 +201,173 @@ void MeasureEnergies(const PcmView& sound, std::size_t warmUpFrom, std::size_t f
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight K-weighting chains in two vectors of four: lane j % 4 of vector j / 4 is chain j.
+struct KWeightingLanes {
+    __m256d sb0, sb1, sb2, sa1, sa2, ha1, ha2, minusTwo, scale;
+    __m256d shelf1[2], shelf2[2], pass1[2], pass2[2];
+};
+
+[[gnu::target("avx2,fma")]] void SetUpLanes(KWeightingLanes& lanes, const KWeighting& filter) {
+    lanes.sb0 = _mm256_set1_pd(filter.shelf.b0);
+    lanes.sb1 = _mm256_set1_pd(filter.shelf.b1);
+    lanes.sb2 = _mm256_set1_pd(filter.shelf.b2);
+    lanes.sa1 = _mm256_set1_pd(filter.shelf.a1);
+    lanes.sa2 = _mm256_set1_pd(filter.shelf.a2);
+    lanes.ha1 = _mm256_set1_pd(filter.highPass.a1);
+    lanes.ha2 = _mm256_set1_pd(filter.highPass.a2);
+    lanes.minusTwo = _mm256_set1_pd(-2.0);
+    lanes.scale = _mm256_set1_pd(1.0 / kFullScale);
+    for (int v = 0; v < 2; ++v) {
+        lanes.shelf1[v] = lanes.shelf2[v] = lanes.pass1[v] = lanes.pass2[v] = _mm256_setzero_pd();
+    }
+}
+
+// One sample into every chain; its K-weighted square added to `energy` unless that is null.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void StepLanes(KWeightingLanes& lanes,
+                                                                       const int* samples,
+                                                                       __m256d* energy) {
+    for (int v = 0; v < 2; ++v) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4 * v));
+        const __m256d x = _mm256_mul_pd(_mm256_cvtepi32_pd(raw), lanes.scale);
+        const __m256d y = _mm256_fmadd_pd(lanes.sb0, x, lanes.shelf1[v]);
+        lanes.shelf1[v] =
+            _mm256_fnmadd_pd(lanes.sa1, y, _mm256_fmadd_pd(lanes.sb1, x, lanes.shelf2[v]));
+        lanes.shelf2[v] = _mm256_fnmadd_pd(lanes.sa2, y, _mm256_mul_pd(lanes.sb2, x));
+        const __m256d out = _mm256_add_pd(y, lanes.pass1[v]);
+        lanes.pass1[v] =
+            _mm256_fnmadd_pd(lanes.ha1, out, _mm256_fmadd_pd(lanes.minusTwo, y, lanes.pass2[v]));
+        lanes.pass2[v] = _mm256_fnmadd_pd(lanes.ha2, out, y);
+        if (energy != nullptr) {
+            energy[v] = _mm256_fmadd_pd(out, out, energy[v]);
+        }
+    }
+}
+
+// The K-weighting on eight chains at once: the filters' recursion makes one chain wait on its
+// own last sample, so a part is cut into streams of whole 100 ms that run side by side (for
+// stereo, four streams of two channels; for mono, eight streams). Each stream starts its
+// filters on the `warmUp` frames before it; frames before the sound are silence, which leaves a
+// filter at rest, as one pass starts. The blocks the streams leave over go to the plain code.
+// False, with nothing measured, when the part is too short to share out.
+template <std::size_t Channels>
+[[gnu::target("avx2,fma")]] bool MeasureEnergiesWithAvx2(const PcmView& sound, std::size_t from,
+                                                         std::size_t to, std::size_t blockFrames,
+                                                         std::size_t warmUp, PartMeasure& part) {
+    constexpr std::size_t kStreams = 8 / Channels;
+    const std::size_t blocks = (to - from) / blockFrames;
+    const std::size_t perStream = blocks / kStreams;
+    if (perStream == 0) {
+        return false;
+    }
+    KWeightingLanes lanes;
+    SetUpLanes(lanes, KWeightingFor(sound.rate));
+    std::array<std::ptrdiff_t, 8> start{};
+    for (std::size_t j = 0; j < 8; ++j) {
+        const std::size_t stream = j / Channels;
+        start[j] =
+            static_cast<std::ptrdiff_t>((from + stream * perStream * blockFrames) * Channels +
+                                        j % Channels);
+    }
+    const std::int16_t* samples = sound.samples;
+    const auto stride = static_cast<std::ptrdiff_t>(Channels);
+    alignas(32) int value[8];
+    for (std::ptrdiff_t k = -static_cast<std::ptrdiff_t>(warmUp); k < 0; ++k) {
+        for (std::size_t j = 0; j < 8; ++j) {
+            const std::ptrdiff_t at = start[j] + k * stride;
+            value[j] = at >= 0 ? samples[at] : 0;
+        }
+        StepLanes(lanes, value, nullptr);
+    }
+    part.energies.assign(kStreams * perStream, 0.0);
+    std::array<const std::int16_t*, 8> at{};
+    for (std::size_t j = 0; j < 8; ++j) {
+        at[j] = samples + start[j];
+    }
+    for (std::size_t block = 0; block < perStream; ++block) {
+        __m256d energy[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+        for (std::size_t i = 0; i < blockFrames; ++i) {
+            for (std::size_t j = 0; j < 8; ++j) {
+                value[j] = *at[j];
+                at[j] += stride;
+            }
+            StepLanes(lanes, value, energy);
+        }
+        alignas(32) double sums[8];
+        _mm256_store_pd(sums, energy[0]);
+        _mm256_store_pd(sums + 4, energy[1]);
+        for (std::size_t j = 0; j < 8; ++j) {
+            part.energies[(j / Channels) * perStream + block] += sums[j];
+        }
+    }
+    return true;
+}
+#endif
+
 void MeasurePeak(const PcmView& sound, std::size_t from, std::size_t to, PeakFunction peakOf,
                  PartMeasure& part) {
     constexpr std::size_t kStretch = 4096;
     constexpr std::size_t kHistory = kPhaseTaps - 1;
-    std::vector<float> x(kHistory + kStretch);
     const auto channels = static_cast<std::size_t>(sound.channels);
-    float highest = 0;
-    for (std::size_t c = 0; c < channels; ++c) {
-        for (std::size_t start = from; start < to; start += kStretch) {
-            const std::size_t count = std::min(kStretch, to - start);
-            // The history before the sound's first sample is silence, as for one pass.
-            for (std::size_t i = 0; i < kHistory + count; ++i) {
-                const std::size_t frame = start + i;
-                x[i] = frame < kHistory
-                           ? 0.0f
-                           : static_cast<float>(sound.samples[(frame - kHistory) * channels + c] /
-                                                kFullScale);
-            }
-            highest = std::max(highest, peakOf(x.data(), count));
+    // One buffer per channel: the history, then the stretch. The samples go in unscaled: full
+    // scale is a power of two, so scaling the peak instead gives the same number.
+    std::vector<float> buffers(channels * (kHistory + kStretch));
+    const auto channel = [&](std::size_t c) { return buffers.data() + c * (kHistory + kStretch); };
+    // The history before the sound's first sample is silence, as for one pass.
+    for (std::size_t i = 0; i < kHistory; ++i) {
+        const std::size_t frame = from + i;
+        for (std::size_t c = 0; c < channels; ++c) {
+            channel(c)[i] =
+                frame < kHistory ? 0.0f : sound.samples[(frame - kHistory) * channels + c];
         }
     }
-    part.peak = std::max(part.peak, static_cast<double>(highest));
+    float highest = 0;
+    for (std::size_t start = from; start < to; start += kStretch) {
+        const std::size_t count = std::min(kStretch, to - start);
+        const std::int16_t* samples = sound.samples + start * channels;
+        if (channels == 1) {
+            float* x = channel(0) + kHistory;
+            for (std::size_t i = 0; i < count; ++i) {
+                x[i] = samples[i];
+            }
+        } else {
+            float* left = channel(0) + kHistory;
+            float* right = channel(1) + kHistory;
+            for (std::size_t i = 0; i < count; ++i) {
+                left[i] = samples[2 * i];
+                right[i] = samples[2 * i + 1];
+            }
+        }
+        for (std::size_t c = 0; c < channels; ++c) {
+            float* x = channel(c);
+            highest = std::max(highest, peakOf(x, count));
+            // The stretch's last samples are the next one's history.
+            std::copy(x + count, x + count + kHistory, x);
+        }
+    }
+    part.peak = std::max(part.peak, static_cast<double>(highest) / kFullScale);
 }
 
 PartMeasure MeasurePart(const PcmView& sound, std::size_t from, std::size_t to,
                         std::size_t blockFrames, PeakFunction peakOf) {
     PartMeasure part;
-    // The filters settle within a few milliseconds: 100 ms before the part leaves no trace of
+    // The filters settle within a few milliseconds: 50 ms before a stretch leaves no trace of
     // where they started.
-    const std::size_t warmUpFrom = from - std::min(from, blockFrames);
+    const std::size_t warmUp = blockFrames / 2;
+    std::size_t plainFrom = from;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2 && (sound.channels == 1
+                     ? MeasureEnergiesWithAvx2<1>(sound, from, to, blockFrames, warmUp, part)
+                     : MeasureEnergiesWithAvx2<2>(sound, from, to, blockFrames, warmUp, part))) {
+        plainFrom = from + part.energies.size() * blockFrames;
+    }
+#endif
+    const std::size_t warmUpFrom = plainFrom - std::min(plainFrom, warmUp);
     if (sound.channels == 1) {
-        MeasureEnergies<1>(sound, warmUpFrom, from, to, blockFrames, part);
+        MeasureEnergies<1>(sound, warmUpFrom, plainFrom, to, blockFrames, part);
     } else {
-        MeasureEnergies<2>(sound, warmUpFrom, from, to, blockFrames, part);
+        MeasureEnergies<2>(sound, warmUpFrom, plainFrom, to, blockFrames, part);
     }
     MeasurePeak(sound, from, to, peakOf, part);
     return part;
@@ -271,40 +408,78 @@ struct StateDeleter {
 
 }  // namespace
 
-std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound) {
-    if (sound.channels <= 0 || sound.channels > 2 || sound.rate <= 0) {
+struct LoudnessInParts::Parts {
+    std::vector<PartMeasure> measures;
+    std::vector<char> measured;  // not vector<bool>: the cores write side by side
+};
+
+LoudnessInParts::LoudnessInParts(int rate, int channels, std::size_t expectedFrames)
+    : rate_(rate), channels_(channels), parts_(std::make_unique<Parts>()) {
+    if (rate > 0) {
+        blockFrames_ = static_cast<std::size_t>((rate + 5) / 10);
+        // Parts of whole 100 ms, a few per core so that the cores end together, and none so
+        // short that starting its filters would count.
+        const std::size_t blocks = expectedFrames / blockFrames_ + 1;
+        partFrames_ =
+            std::max<std::size_t>(50, blocks / (4 * DecodingCoreCount()) + 1) * blockFrames_;
+    }
+}
+
+LoudnessInParts::~LoudnessInParts() = default;
+
+bool LoudnessInParts::Fits(const PcmView& sound) const {
+    return sound.channels == channels_ && sound.rate == rate_ && channels_ > 0 && channels_ <= 2 &&
+           rate_ > 0;
+}
+
+void LoudnessInParts::MeasureKnown(const PcmView& sound) {
+    if (!Fits(sound)) {
+        return;
+    }
+    static const PeakFunction peakOf = ChoosePeakFunction();
+    for (std::size_t i = parts_->measured.size(); (i + 1) * partFrames_ <= sound.frames; ++i) {
+        parts_->measures.push_back(
+            MeasurePart(sound, i * partFrames_, (i + 1) * partFrames_, blockFrames_, peakOf));
+        parts_->measured.push_back(1);
+    }
+}
+
+std::expected<Loudness, std::string> LoudnessInParts::Finish(const PcmView& sound) {
+    if (!Fits(sound)) {
         return std::unexpected(std::string("The sound has no channels, more than two, or no rate"));
     }
     static const PeakFunction peakOf = ChoosePeakFunction();
-    const auto blockFrames = static_cast<std::size_t>((sound.rate + 5) / 10);
-    // Parts of whole 100 ms, a few per core so that the cores end together.
-    const std::size_t cores = DecodingCoreCount();
-    const std::size_t blocks = sound.frames / blockFrames + 1;
-    const std::size_t partBlocks = std::max<std::size_t>(50, blocks / (4 * cores) + 1);
-    const std::size_t partFrames = partBlocks * blockFrames;
-    const std::size_t partCount = sound.frames / partFrames + 1;
-    std::vector<PartMeasure> parts(partCount);
+    const std::size_t partCount = sound.frames / partFrames_ + 1;
+    parts_->measures.resize(std::max(partCount, parts_->measures.size()));
+    parts_->measured.resize(parts_->measures.size(), 0);
     const bool measured = RunOnFreeCores(partCount, [&](std::size_t i) {
-        const std::size_t from = i * partFrames;
-        parts[i] = MeasurePart(sound, from, std::min(sound.frames, from + partFrames), blockFrames,
-                               peakOf);
+        if (parts_->measured[i] == 0) {
+            const std::size_t from = i * partFrames_;
+            parts_->measures[i] = MeasurePart(sound, from, std::min(sound.frames, from + partFrames_),
+                                              blockFrames_, peakOf);
+        }
     });
     if (!measured) {
         return std::unexpected(std::string("The loudness could not be measured"));
     }
     std::vector<double> energies;
-    energies.reserve(blocks);
+    energies.reserve(sound.frames / blockFrames_ + 1);
     double peak = 0;
-    for (const PartMeasure& part : parts) {
+    for (std::size_t i = 0; i < partCount; ++i) {
+        const PartMeasure& part = parts_->measures[i];
         energies.insert(energies.end(), part.energies.begin(), part.energies.end());
         peak = std::max(peak, part.peak);
     }
     Loudness loudness;
-    loudness.integrated = GatedLoudness(energies, blockFrames);
+    loudness.integrated = GatedLoudness(energies, blockFrames_);
     if (peak > 0) {
         loudness.truePeak = 20 * std::log10(peak);
     }
     return loudness;
+}
+
+std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound) {
+    return LoudnessInParts(sound.rate, sound.channels, sound.frames).Finish(sound);
 }
 
 std::expected<Loudness, std::string> MeasureLoudness(const PcmSound& sound) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,34 @@ struct PcmView {
 // the whole sound gives, as libebur128's one state does.
 std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound);
 std::expected<Loudness, std::string> MeasureLoudness(const PcmSound& sound);
+
+// The same measure taken while the sound is still being decoded: each part this thread can
+// measure as soon as its samples are final, the rest on the free cores at the end, so that
+// measuring a long sound adds little to decoding it. Gives what MeasureLoudness gives.
+class LoudnessInParts {
+public:
+    // `expectedFrames` sizes the parts; the sound may turn out longer or shorter.
+    LoudnessInParts(int rate, int channels, std::size_t expectedFrames);
+    LoudnessInParts(const LoudnessInParts&) = delete;
+    LoudnessInParts& operator=(const LoudnessInParts&) = delete;
+    ~LoudnessInParts();
+
+    // Measures the parts that lie wholly in `sound`, its frames final (they and those before
+    // them never change again).
+    void MeasureKnown(const PcmView& sound);
+    // Measures what is left of the whole sound and tells its measures.
+    std::expected<Loudness, std::string> Finish(const PcmView& sound);
+
+private:
+    bool Fits(const PcmView& sound) const;
+
+    struct Parts;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::size_t blockFrames_ = 1;
+    std::size_t partFrames_ = 1;
+    std::unique_ptr<Parts> parts_;
+};
 
 // libebur128 measuring the whole sound on one state, in one pass: the reference the parts are
 // held to.
