@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <exception>
+#include <system_error>
+
 #include "audio/free_cores.h"
 
 namespace stadivox::audio {
@@ -20,9 +23,9 @@ std::string Seconds(double seconds) {
 std::int16_t Scaled(std::int16_t sample, double factor) {
     const double value = sample * factor;
     const double away = value + (value < 0 ? -0.5 : 0.5);
-    return static_cast<std::int16_t>(static_cast<int>(std::clamp(
-        away, double{std::numeric_limits<std::int16_t>::min()},
-        double{std::numeric_limits<std::int16_t>::max()})));
+    return static_cast<std::int16_t>(
+        static_cast<int>(std::clamp(away, double{std::numeric_limits<std::int16_t>::min()},
+                                    double{std::numeric_limits<std::int16_t>::max()})));
 }
 
 // Every sample scaled, in parts on the free cores: a long chant holds millions. A 16-bit sample
@@ -103,13 +106,70 @@ void ShapingAsDecoded::Decoded(PcmSound& sound) {
         fadedIn_ = true;
     }
     // Frames the fade out may still reach are not final yet.
-    if (fadedIn_ && decoded > first_ + fadeOut_) {
-        meter_.MeasureKnown(PcmView{sound.samples.data() + first_ * channels_,
-                                    decoded - fadeOut_ - first_, sound.channels, sound.rate});
+    if (!fadedIn_ || decoded <= first_ + fadeOut_) {
+        return;
+    }
+    const PcmView known{sound.samples.data() + first_ * channels_, decoded - fadeOut_ - first_,
+                        sound.channels, sound.rate};
+    {
+        const std::lock_guard lock(mutex_);
+        known_ = known;
+    }
+    changed_.notify_all();
+    if (!measurer_.joinable() && meter_.HasKnownPart(known.frames)) {
+        try {
+            measurer_ = std::jthread([this](std::stop_token stop) { Measure(stop); });
+        } catch (const std::system_error&) {
+            // No thread to be had: everything is measured at the end.
+        }
     }
 }
 
+void ShapingAsDecoded::SamplesMove() {
+    std::unique_lock lock(mutex_);
+    known_ = PcmView{};
+    changed_.wait(lock, [&] { return !measuring_; });
+}
+
+void ShapingAsDecoded::Measure(std::stop_token stop) {
+    for (;;) {
+        PcmView view;
+        {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait(lock, stop, [&] {
+                    return known_.samples != nullptr && meter_.HasKnownPart(known_.frames);
+                })) {
+                return;
+            }
+            view = known_;
+            measuring_ = true;
+        }
+        try {
+            meter_.MeasureNextKnown(view);
+        } catch (const std::exception&) {
+            // Whatever failed is measured again at the end, where a failure is told.
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            measuring_ = false;
+        }
+        changed_.notify_all();
+    }
+}
+
+void ShapingAsDecoded::StopMeasuring() {
+    if (measurer_.joinable()) {
+        measurer_.request_stop();
+        measurer_.join();
+    }
+}
+
+ShapingAsDecoded::~ShapingAsDecoded() {
+    StopMeasuring();
+}
+
 std::expected<ShapeReport, std::string> ShapingAsDecoded::Finish(PcmSound& sound) {
+    StopMeasuring();
     const auto rate = static_cast<double>(sound.rate);
     const std::size_t channels = channels_;
     const std::size_t frames = sound.Frames();
@@ -180,8 +240,8 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
     std::size_t last = 0;
     if (sound.rate > 0 && TimesAreValid(shape)) {
         first = std::min(FrameAt(shape.start.value_or(0), sound.rate), sound.Frames());
-        last = std::min(shape.end ? FrameAt(*shape.end, sound.rate) : sound.Frames(),
-                        sound.Frames());
+        last =
+            std::min(shape.end ? FrameAt(*shape.end, sound.rate) : sound.Frames(), sound.Frames());
         const auto at = [&](std::size_t frame) {
             return sound.samples.begin() + static_cast<std::ptrdiff_t>(frame * channels);
         };
@@ -196,9 +256,9 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
     if (!report) {
         std::copy(fadeIn.begin(), fadeIn.end(),
                   sound.samples.begin() + static_cast<std::ptrdiff_t>(first * channels));
-        std::copy(fadeOut.begin(), fadeOut.end(),
-                  sound.samples.begin() +
-                      static_cast<std::ptrdiff_t>(last * channels - fadeOut.size()));
+        std::copy(
+            fadeOut.begin(), fadeOut.end(),
+            sound.samples.begin() + static_cast<std::ptrdiff_t>(last * channels - fadeOut.size()));
     }
     return report;
 }

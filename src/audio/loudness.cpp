@@ -225,8 +225,8 @@ struct KWeightingLanes {
 
 // One sample into every chain; its K-weighted square added to `energy` unless that is null.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline void StepLanes(KWeightingLanes& lanes,
-                                                                       const int* samples,
-                                                                       __m256d* energy) {
+                                                                      const int* samples,
+                                                                      __m256d* energy) {
     for (int v = 0; v < 2; ++v) {
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4 * v));
         const __m256d x = _mm256_mul_pd(_mm256_cvtepi32_pd(raw), lanes.scale);
@@ -265,9 +265,8 @@ template <std::size_t Channels>
     std::array<std::ptrdiff_t, 8> start{};
     for (std::size_t j = 0; j < 8; ++j) {
         const std::size_t stream = j / Channels;
-        start[j] =
-            static_cast<std::ptrdiff_t>((from + stream * perStream * blockFrames) * Channels +
-                                        j % Channels);
+        start[j] = static_cast<std::ptrdiff_t>(
+            (from + stream * perStream * blockFrames) * Channels + j % Channels);
     }
     const std::int16_t* samples = sound.samples;
     const auto stride = static_cast<std::ptrdiff_t>(Channels);
@@ -432,16 +431,20 @@ bool LoudnessInParts::Fits(const PcmView& sound) const {
            rate_ > 0;
 }
 
-void LoudnessInParts::MeasureKnown(const PcmView& sound) {
-    if (!Fits(sound)) {
-        return;
+bool LoudnessInParts::MeasureNextKnown(const PcmView& sound) {
+    const std::size_t i = parts_->measured.size();
+    if (!Fits(sound) || (i + 1) * partFrames_ > sound.frames) {
+        return false;
     }
     static const PeakFunction peakOf = ChoosePeakFunction();
-    for (std::size_t i = parts_->measured.size(); (i + 1) * partFrames_ <= sound.frames; ++i) {
-        parts_->measures.push_back(
-            MeasurePart(sound, i * partFrames_, (i + 1) * partFrames_, blockFrames_, peakOf));
-        parts_->measured.push_back(1);
-    }
+    parts_->measures.push_back(
+        MeasurePart(sound, i * partFrames_, (i + 1) * partFrames_, blockFrames_, peakOf));
+    parts_->measured.push_back(1);
+    return true;
+}
+
+bool LoudnessInParts::HasKnownPart(std::size_t frames) const {
+    return (parts_->measured.size() + 1) * partFrames_ <= frames;
 }
 
 std::expected<Loudness, std::string> LoudnessInParts::Finish(const PcmView& sound) {
@@ -455,8 +458,8 @@ std::expected<Loudness, std::string> LoudnessInParts::Finish(const PcmView& soun
     const bool measured = RunOnFreeCores(partCount, [&](std::size_t i) {
         if (parts_->measured[i] == 0) {
             const std::size_t from = i * partFrames_;
-            parts_->measures[i] = MeasurePart(sound, from, std::min(sound.frames, from + partFrames_),
-                                              blockFrames_, peakOf);
+            parts_->measures[i] = MeasurePart(
+                sound, from, std::min(sound.frames, from + partFrames_), blockFrames_, peakOf);
         }
     });
     if (!measured) {

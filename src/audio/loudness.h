@@ -45,9 +45,11 @@ public:
     LoudnessInParts& operator=(const LoudnessInParts&) = delete;
     ~LoudnessInParts();
 
-    // Measures the parts that lie wholly in `sound`, its frames final (they and those before
-    // them never change again).
-    void MeasureKnown(const PcmView& sound);
+    // Measures the next part when it lies wholly in `sound`, whose frames are final (they never
+    // change again); false when there was none.
+    bool MeasureNextKnown(const PcmView& sound);
+    // Whether a part not measured yet lies wholly in the first `frames`.
+    bool HasKnownPart(std::size_t frames) const;
     // Measures what is left of the whole sound and tells its measures.
     std::expected<Loudness, std::string> Finish(const PcmView& sound);
 

@@ -54,6 +54,9 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
             const auto wanted = shaping.FramesWanted();
             for (;;) {
                 const std::size_t filled = sound.samples.size();
+                if (filled + kReadBytes / 2 > sound.samples.capacity()) {
+                    shaping.SamplesMove();
+                }
                 sound.samples.resize(filled + kReadBytes / 2);
                 const std::int64_t got = decoder->Read(
                     reinterpret_cast<char*>(sound.samples.data() + filled), kReadBytes);
