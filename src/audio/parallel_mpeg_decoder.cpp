@@ -32,6 +32,7 @@
 namespace stadivox::audio {
 namespace {
 
+
 struct MemoryStream {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -206,8 +207,8 @@ private:
     // The frames of piece `index` as its handle reads them.
     bool ReadPiece(Piece& piece, std::int64_t index) {
         piece.firstFrame = index == 0 ? 0 : HandleStart(index) + 1 + priming_;
-        const std::int64_t end =
-            index + 1 == pieceCount_ ? layout_.audioFrames : HandleStart(index + 1) + 1 + priming_;
+        const std::int64_t end = index + 1 == pieceCount_ ? layout_.audioFrames
+                                                          : HandleStart(index + 1) + 1 + priming_;
         piece.frames = end - piece.firstFrame;
         piece.droppedFrames = index == 0 ? 0 : 1 + priming_;
         piece.input.clear();
