@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 #include "audio/decoder.h"
+#include "audio/free_cores.h"
 #include "core/wav_header.h"
 
 namespace stadivox::audio {
@@ -104,11 +106,28 @@ std::expected<void, std::string> WritePcmSound(const PcmSound& sound, const fs::
         std::copy(riff.begin(), riff.end(), header.begin() + 4);
         std::copy(dataSize.begin(), dataSize.end(), header.begin() + 40);
         file.Write(std::string_view(header.data(), header.size()));
+        // The pieces are handed to the system from all free cores at once, each at its place:
+        // copying a long sound into the system's cache is work enough to share.
         const auto* bytes = reinterpret_cast<const char*>(sound.samples.data());
         const std::size_t total = sound.samples.size() * 2;
-        for (std::size_t at = 0; at < total; at += kWriteBytes) {
-            file.Write(std::string_view(bytes + at, std::min(kWriteBytes, total - at)));
-            file.StartWriteback();
+        std::string failure;
+        std::mutex failed;
+        const bool wrote =
+            RunOnFreeCores((total + kWriteBytes - 1) / kWriteBytes, [&](std::size_t i) {
+                try {
+                    const std::size_t at = i * kWriteBytes;
+                    file.WriteAt(kWavHeaderSize + at,
+                                 std::string_view(bytes + at, std::min(kWriteBytes, total - at)));
+                    file.StartWriteback();
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(failed);
+                    failure = error.what();
+                    throw;
+                }
+            });
+        if (!wrote) {
+            return std::unexpected(failure.empty() ? std::string("The sound could not be written")
+                                                   : failure);
         }
         writer.Commit();
     } catch (const std::exception& error) {
