@@ -144,16 +144,21 @@ void ShapingAsDecoded::Measure(std::stop_token stop) {
             view = known_;
             measuring_ = true;
         }
+        bool measured = true;
         try {
             meter_.MeasureNextKnown(view);
         } catch (const std::exception&) {
-            // Whatever failed is measured again at the end, where a failure is told.
+            // The part is measured again at the end, where a failure is told.
+            measured = false;
         }
         {
             const std::lock_guard lock(mutex_);
             measuring_ = false;
         }
         changed_.notify_all();
+        if (!measured) {
+            return;
+        }
     }
 }
 
