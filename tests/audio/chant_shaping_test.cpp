@@ -212,6 +212,43 @@ TEST(ChantShaping, CutsAnMp3ToTheSampleAndFadesFromAndToSilence) {
         << "the fade in has risen by its end";
 }
 
+// Shaping as the samples arrive, block by block, the buffer moving as it grows while the
+// measuring thread reads it, gives exactly what shaping the whole sound gives.
+TEST(ChantShaping, AsDecodedGivesWhatTheWholeSoundGives) {
+    const auto source = ReadPcmSound(test::CorpusFile("long44k.wav"));
+    ASSERT_TRUE(source.has_value()) << source.error();
+    ChantShape shape;
+    shape.start = 1;
+    shape.end = 18;
+    shape.fadeIn = 0.5;
+    shape.fadeOut = 2;
+    shape.loudness = -20;
+    PcmSound whole = *source;
+    const auto expected = ShapeChant(whole, shape);
+    ASSERT_TRUE(expected.has_value()) << expected.error();
+
+    PcmSound arriving{source->rate, source->channels, {}};
+    arriving.samples.reserve(1000);
+    ShapingAsDecoded shaping(shape, source->rate, source->channels, 1000);
+    constexpr std::size_t kBlock = 4096 * 2;
+    for (std::size_t at = 0; at < source->samples.size(); at += kBlock) {
+        const std::size_t count = std::min(kBlock, source->samples.size() - at);
+        if (arriving.samples.size() + count > arriving.samples.capacity()) {
+            shaping.SamplesMove();
+        }
+        arriving.samples.insert(arriving.samples.end(),
+                                source->samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                source->samples.begin() + static_cast<std::ptrdiff_t>(at + count));
+        shaping.Decoded(arriving);
+    }
+    const auto report = shaping.Finish(arriving);
+    ASSERT_TRUE(report.has_value()) << report.error();
+    EXPECT_EQ(report->before.integrated, expected->before.integrated);
+    EXPECT_EQ(report->before.truePeak, expected->before.truePeak);
+    EXPECT_EQ(report->gain, expected->gain);
+    EXPECT_TRUE(arriving.samples == whole.samples);
+}
+
 TEST(Loudness, MedianOfTheGamesChants) {
     EXPECT_FALSE(MedianLoudness({}).has_value());
     EXPECT_EQ(MedianLoudness({-20, -10, -30}), -20);
