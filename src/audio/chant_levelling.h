@@ -13,11 +13,7 @@
 
 namespace stadivox::audio {
 
-// The loudness a chant is brought to: a number of LUFS, or "the game's": the median loudness of
-// the chants the game holds already.
-struct LoudnessTarget {
-    std::optional<double> lufs;  // empty: match the game
-};
+using stadivox::LoudnessTarget;
 
 // Where the game's chants are too few to tell their median, this serves instead.
 inline constexpr double kDefaultChantLoudness = -16.0;

@@ -22,14 +22,15 @@ struct PcmSound {
     }
 };
 
-// Decodes any source the decoders read (8-bit sources are widened to 16 bits). The error says
-// what failed.
+// Decodes any source the decoders read (8-bit sources are widened to 16 bits), an MPEG layer III
+// file on the free cores. The error says what failed.
 std::expected<PcmSound, std::string> ReadPcmSound(const std::string& utf8Path);
 
 // The sound as a 16-bit PCM WAV file's bytes.
 std::string WavBytes(const PcmSound& sound);
 
-// Writes the sound as a 16-bit PCM WAV file that replaces `target` only once complete.
+// Writes the sound as a 16-bit PCM WAV file that replaces `target` only once complete, straight
+// from its samples.
 std::expected<void, std::string> WritePcmSound(const PcmSound& sound, const fs::path& target);
 
 }  // namespace stadivox::audio

@@ -1,6 +1,5 @@
 #include "audio/shaped_source.h"
 
-#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -14,20 +13,6 @@ std::string Decibels(double value, const char* unit) {
 }
 
 }  // namespace
-
-std::expected<LoudnessTarget, std::string> ParseLoudnessTarget(std::string_view text) {
-    if (text == "game") {
-        return LoudnessTarget{};
-    }
-    double lufs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), lufs);
-    if (error != std::errc() || end != text.data() + text.size() || !(lufs < 0) || lufs < -70) {
-        return std::unexpected(
-            "The loudness must be a number of LUFS from -70 to below 0, or \"game\": " +
-            std::string(text));
-    }
-    return LoudnessTarget{lufs};
-}
 
 std::string DescribeShaping(const ShapeReport& report) {
     std::string text;

@@ -12,9 +12,7 @@
 
 namespace stadivox::audio {
 
-// "game", or a number of LUFS from -70 to below zero: the loudness a player asks for, as the
-// command line and settings.ini spell it.
-std::expected<LoudnessTarget, std::string> ParseLoudnessTarget(std::string_view text);
+using stadivox::ParseLoudnessTarget;
 
 // "-16.0 LUFS, true peak -1.3 dBTP, gain +4.2 dB", and why the gain stopped short if it did.
 std::string DescribeShaping(const ShapeReport& report);

@@ -11,12 +11,14 @@
 #include "audio/decode_to_wav.h"
 #include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
+#include "audio/shape_to_wav.h"
 #include "cli/history_commands.h"
 #include "cli/level_commands.h"
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
 #include "app/game_choice.h"
+#include "core/chant_source.h"
 #include "core/game_folder_lookup.h"
 #include "core/game_locations.h"
 #include "core/install_many.h"
@@ -250,22 +252,58 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!game) {
         return kFailure;
     }
-    // A chant cut, faded or levelled goes in as the WAV file the shaping wrote.
+    // A chant cut, faded or levelled is decoded once into the game's new file, shaped on the
+    // way; a WAV file the game plays, which the installer would copy, is shaped into a
+    // temporary file first.
+    std::optional<ChantShape> shape;
     std::optional<audio::ShapedSource> shaped;
     if (options.shape.AsksForAnything()) {
-        auto made = MakeShapedSource(*game, options.source, options.shape, out);
-        if (!made) {
-            err << made.error() << "\n";
+        auto resolved = ResolveShape(*game, options.shape, out);
+        if (!resolved) {
+            err << resolved.error() << "\n";
             return kFailure;
         }
-        shaped.emplace(std::move(*made));
+        shape = *resolved;
+        if (RoadOf(PathFromUtf8(options.source)) == SourceRoad::Copy) {
+            auto made = audio::ShapedSource::Make(options.source, *shape);
+            if (!made) {
+                err << made.error() << "\n";
+                return kFailure;
+            }
+            shaped.emplace(std::move(*made));
+        }
     }
+    std::optional<audio::ShapeReport> report;
+    std::string shapingFailure;
     InstallResult result;
     {
         TerminalProgress progress;
+        ChantDecoder decode = TerminalDecoder(progress);
+        if (shape && !shaped) {
+            decode = [&](const std::string& source,
+                         const std::string& target) -> std::expected<void, std::string> {
+                auto made = audio::ShapeToWav(source, *shape, target);
+                if (!made) {
+                    shapingFailure = made.error();
+                    return std::unexpected(made.error());
+                }
+                report = *made;
+                return {};
+            };
+        }
         result = InstallChant(InstallRequest{shaped ? shaped->path() : options.source, *game,
                                              options.id, *ChosenKind(options)},
-                              TerminalDecoder(progress));
+                              decode);
+    }
+    if (!shapingFailure.empty()) {
+        err << shapingFailure << "\n";
+        return kFailure;
+    }
+    if (shaped) {
+        report = shaped->report();
+    }
+    if (report) {
+        out << "shaped: " << audio::DescribeShaping(*report) << "\n";
     }
     if (!result) {
         const std::string& detail = result.error().detail;
@@ -330,11 +368,24 @@ int InstallMany(const Options& options, std::ostream& out, std::ostream& err) {
         err << result.error() << "\n";
         return kFailure;
     }
+    if (!result->loudnessOfTheGame.empty()) {
+        out << "loudness of the game: " << result->loudnessOfTheGame << "\n";
+    }
+    const auto shapedHow = [&](const ChantRef& chant) {
+        for (const auto& [shapedChant, how] : result->shaped) {
+            if (shapedChant == chant) {
+                return ": " + how;
+            }
+        }
+        return std::string();
+    };
     for (const BatchItem& item : result->installed) {
-        out << "installed " << Describe(item.chant) << " from " << item.source << "\n";
+        out << "installed " << Describe(item.chant) << " from " << item.source
+            << shapedHow(item.chant) << "\n";
     }
     for (const BatchItem& item : result->replaced) {
-        out << "replaced " << Describe(item.chant) << " from " << item.source << "\n";
+        out << "replaced " << Describe(item.chant) << " from " << item.source
+            << shapedHow(item.chant) << "\n";
     }
     for (const std::string& converted : result->convertedWavs) {
         out << "converted " << converted

@@ -48,14 +48,13 @@ void AddShapeOptions(CLI::App* command, ShapeArguments& arguments) {
     command->add_option("--fade-out", arguments.fadeOut, "fade out to silence over these seconds");
 }
 
-std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolder& game,
-                                                                 const std::string& source,
-                                                                 const ShapeArguments& arguments,
-                                                                 std::ostream& out) {
-    audio::ChantShape shape{arguments.start, arguments.end, arguments.fadeIn, arguments.fadeOut,
-                            std::nullopt};
+std::expected<ChantShape, std::string> ResolveShape(const GameFolder& game,
+                                                    const ShapeArguments& arguments,
+                                                    std::ostream& out) {
+    ChantShape shape{arguments.start, arguments.end, arguments.fadeIn, arguments.fadeOut,
+                     std::nullopt};
     if (!arguments.loudness.empty()) {
-        const auto target = audio::ParseLoudnessTarget(arguments.loudness);
+        const auto target = ParseLoudnessTarget(arguments.loudness);
         if (!target) {
             return std::unexpected(target.error());
         }
@@ -66,7 +65,18 @@ std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolde
         shape.loudness = resolved->lufs;
         out << "loudness target: " << resolved->how << "\n";
     }
-    auto made = audio::ShapedSource::Make(source, shape);
+    return shape;
+}
+
+std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolder& game,
+                                                                 const std::string& source,
+                                                                 const ShapeArguments& arguments,
+                                                                 std::ostream& out) {
+    const auto shape = ResolveShape(game, arguments, out);
+    if (!shape) {
+        return std::unexpected(shape.error());
+    }
+    auto made = audio::ShapedSource::Make(source, *shape);
     if (made) {
         out << "shaped: " << audio::DescribeShaping(made->report()) << "\n";
     }

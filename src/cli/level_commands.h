@@ -31,6 +31,12 @@ struct ShapeArguments {
 void AddLoudnessOption(CLI::App* command, std::string& loudness);
 void AddShapeOptions(CLI::App* command, ShapeArguments& arguments);
 
+// The shape the arguments ask for, the loudness target resolved against the game and said on
+// `out`.
+std::expected<ChantShape, std::string> ResolveShape(const GameFolder& game,
+                                                    const ShapeArguments& arguments,
+                                                    std::ostream& out);
+
 // The source shaped as the arguments ask, the loudness target resolved against the game and
 // both said on `out`.
 std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolder& game,

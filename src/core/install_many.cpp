@@ -3,6 +3,7 @@
 #include "core/decoding_cores.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,80 @@ std::expected<ChantRef, std::string> ChantOfName(std::string_view name,
         return std::unexpected(kBadId);
     }
     return chant;
+}
+
+// The columns a list line may have after its path, in order.
+constexpr std::array<const char*, 5> kShapeColumns = {"loudness", "start", "end", "fade-in",
+                                                      "fade-out"};
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Reads what follows a list line's ID: the path, then the shaping columns. Empty, or why the
+// line is refused.
+std::string ReadSourceAndShape(const fs::path& base, std::string_view rest, BatchItem& item) {
+    const std::size_t tab = rest.find('\t');
+    // A line without more columns, or one whose tabs belong to an existing file's name, names
+    // the source as a list always did.
+    if (tab == std::string_view::npos || IsExistingFile(base / PathFromUtf8(rest))) {
+        item.source = Utf8FromPath(base / PathFromUtf8(rest));
+        return {};
+    }
+    item.source = Utf8FromPath(base / PathFromUtf8(rest.substr(0, tab)));
+    std::vector<std::string_view> cells;
+    for (std::size_t from = tab + 1;;) {
+        const std::size_t next = rest.find('\t', from);
+        cells.push_back(Trimmed(rest.substr(from, next - from)));
+        if (next == std::string_view::npos) {
+            break;
+        }
+        from = next + 1;
+    }
+    if (cells.size() > kShapeColumns.size()) {
+        return "more columns than kind, ID, path, loudness, start, end, fade-in and fade-out";
+    }
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        const std::string_view cell = cells[column];
+        if (cell.empty()) {
+            continue;
+        }
+        const std::string name = kShapeColumns[column];
+        if (column == 0) {
+            const auto target = ParseLoudnessTarget(cell);
+            if (!target) {
+                return "the loudness is neither a number of LUFS from -70 to below 0 nor "
+                       "\"game\": " +
+                       std::string(cell);
+            }
+            item.shape.loudness = target->lufs;
+            item.loudnessOfTheGame = !target->lufs;
+            continue;
+        }
+        const auto seconds = ParseSeconds(cell);
+        if (!seconds) {
+            return "the " + name + " is " + seconds.error();
+        }
+        switch (column) {
+            case 1:
+                item.shape.start = *seconds;
+                break;
+            case 2:
+                item.shape.end = *seconds;
+                break;
+            case 3:
+                item.shape.fadeIn = *seconds;
+                break;
+            default:
+                item.shape.fadeOut = *seconds;
+                break;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -133,19 +208,22 @@ std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile)
         }
         const auto kind = KindFromName(AsciiLower(text.substr(0, firstTab)));
         const std::string id = CheckedId(text.substr(firstTab + 1, secondTab - firstTab - 1));
-        fs::path source;
+        BatchItem item;
+        std::string why;
         try {
-            source = base / PathFromUtf8(text.substr(secondTab + 1));
+            why = ReadSourceAndShape(base, text.substr(secondTab + 1), item);
         } catch (const std::exception&) {
-            plan.skipped.push_back(SkippedSource{where, "the path is not valid text"});
-            continue;
+            why = "the path is not valid text";
         }
-        if (!kind) {
+        if (!why.empty()) {
+            plan.skipped.push_back(SkippedSource{where, why});
+        } else if (!kind) {
             plan.skipped.push_back(SkippedSource{where, "the kind is neither player nor team"});
         } else if (id.empty()) {
             plan.skipped.push_back(SkippedSource{where, kBadId});
         } else {
-            plan.items.push_back(BatchItem{ChantRef{*kind, id}, Utf8FromPath(source)});
+            item.chant = ChantRef{*kind, id};
+            plan.items.push_back(std::move(item));
         }
     }
     return plan;
@@ -153,7 +231,8 @@ std::expected<BatchPlan, std::string> PlanFromListFile(const fs::path& listFile)
 
 std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, const BatchPlan& plan,
                                                     const ChantDecoder& decode, std::size_t workers,
-                                                    const BatchProgress& onProgress) {
+                                                    const BatchProgress& onProgress,
+                                                    const ChantShaper& shape) {
     if (!game.HasMatchSoundsList()) {
         return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
     }
@@ -189,6 +268,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     std::vector<std::unique_ptr<StagedFile>> staged(work.size());
     std::vector<std::string> reasons(work.size());
     std::vector<char> converted(work.size(), 0);  // not vector<bool>: workers write side by side
+    std::vector<std::string> shapedHow(work.size());
     std::atomic<std::size_t> next = 0;
     std::size_t done = 0;  // under the progress lock, so the reports never go back
     std::mutex progress;
@@ -208,6 +288,18 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
                     failure = kNoAudioName;
                 } else if (auto why = WhyNotRegularFile(source)) {
                     failure = std::move(*why);
+                } else if (item.AsksForShaping()) {
+                    if (item.loudnessOfTheGame && !item.shape.loudness) {
+                        failure = "the loudness of the game's chants was not told";
+                    } else if (!shape) {
+                        failure = "this program cannot cut, fade or level a chant";
+                    } else if (auto shaped =
+                                   shape(item.source, item.shape, Utf8FromPath(file->path()));
+                               !shaped) {
+                        failure = shaped.error();
+                    } else {
+                        shapedHow[i] = std::move(*shaped);
+                    }
                 } else if (RoadOf(source) == SourceRoad::Copy) {
                     CopyFileAtomically(source, file->path());
                 } else if (auto decoded = decode(item.source, Utf8FromPath(file->path()));
@@ -246,6 +338,9 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
             ready.push_back(i);
             if (converted[i] != 0) {
                 result.convertedWavs.push_back(work[i]->source);
+            }
+            if (work[i]->AsksForShaping()) {
+                result.shaped.emplace_back(work[i]->chant, std::move(shapedHow[i]));
             }
         } else {
             result.skipped.push_back(SkippedSource{work[i]->source, reasons[i]});

@@ -8,7 +8,11 @@
 #include <optional>
 
 #include "audio/loudness.h"
+#include "audio/shape_to_wav.h"
+#include "audio_corpus.h"
 #include "case_name.h"
+#include "temp_folder.h"
+#include "wav_file.h"
 
 namespace stadivox::audio {
 namespace {
@@ -114,6 +118,136 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"FadeLongerThanTheChant", 1.0, kNone, 1.5, kNone, false},
                     RefusedCase{"LevellingSilence", kNone, kNone, 0, -16.0, true}),
     test::CaseName());
+
+// Sounds made here at loudnesses from about -45 to -8 LUFS, written as WAV files, go through the
+// real decoder into a chant at -16 LUFS; one made mostly of full-scale clicks can only reach the
+// true peak ceiling.
+struct LevelledCase {
+    const char* name;
+    double amplitude;  // of the sine, of full scale
+    int channels;
+    int rate;
+    bool clicks;  // a full-scale click every second over the quiet sine
+};
+
+PcmSound Made(const LevelledCase& row) {
+    PcmSound sound = Sine(6, row.amplitude, row.channels, row.rate);
+    if (row.clicks) {
+        for (std::size_t frame = 0; frame < sound.Frames();
+             frame += static_cast<std::size_t>(row.rate)) {
+            for (std::size_t c = 0; c < static_cast<std::size_t>(row.channels); ++c) {
+                sound.samples[frame * static_cast<std::size_t>(row.channels) + c] = 32767;
+            }
+        }
+    }
+    return sound;
+}
+
+class LevelledFromAFile : public testing::TestWithParam<LevelledCase> {};
+
+TEST_P(LevelledFromAFile, EndsAtTheTargetOrAtTheCeiling) {
+    const LevelledCase& row = GetParam();
+    test::TempFolder folder;
+    ASSERT_TRUE(WritePcmSound(Made(row), folder / "source.wav").has_value());
+    ChantShape shape;
+    shape.loudness = -16;
+    const auto report =
+        ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
+    ASSERT_TRUE(report.has_value()) << report.error();
+    const auto chant = ReadPcmSound(Utf8FromPath(folder / "chant.wav"));
+    ASSERT_TRUE(chant.has_value()) << chant.error();
+    EXPECT_EQ(chant->channels, row.channels);
+    EXPECT_EQ(chant->rate, row.rate);
+    const auto measured = MeasureLoudness(*chant);
+    ASSERT_TRUE(measured && measured->integrated && measured->truePeak);
+    EXPECT_EQ(report->heldByPeak, row.clicks);
+    if (row.clicks) {
+        EXPECT_NEAR(*measured->truePeak, kTruePeakCeiling, 0.1);
+        EXPECT_LT(*measured->integrated, -16.5);
+    } else {
+        EXPECT_NEAR(*measured->integrated, -16, 0.5);
+        EXPECT_LE(*measured->truePeak, kTruePeakCeiling + 0.05);
+    }
+    EXPECT_NEAR(*measured->integrated, *report->after.integrated, 0.05) << "the report is true";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, LevelledFromAFile,
+                         testing::Values(LevelledCase{"QuietMono44k", 0.008, 1, 44100, false},
+                                         LevelledCase{"QuietStereo48k", 0.02, 2, 48000, false},
+                                         LevelledCase{"LoudStereo44k", 0.5, 2, 44100, false},
+                                         LevelledCase{"LoudMono48k", 0.7, 1, 48000, false},
+                                         LevelledCase{"ClicksOverAQuietSine", 0.01, 2, 44100,
+                                                      true}),
+                         test::CaseName());
+
+// An MP3 decoded on all cores, cut to the sample where the times fall, faded to and from
+// silence: between the fades, every sample is mpg123's own.
+TEST(ChantShaping, CutsAnMp3ToTheSampleAndFadesFromAndToSilence) {
+    test::TempFolder folder;
+    ChantShape shape;
+    shape.start = 1.5;
+    shape.end = 12.25;
+    shape.fadeIn = 0.5;
+    shape.fadeOut = 1;
+    const auto report =
+        ShapeToWav(test::CorpusFile("pieces-vbr.mp3"), shape, Utf8FromPath(folder / "chant.wav"));
+    ASSERT_TRUE(report.has_value()) << report.error();
+    const test::WavFile chant = test::ParseWav(test::ReadBytes(folder / "chant.wav"));
+    const test::WavFile reference =
+        test::ParseWav(test::ReadBytes(PathFromUtf8(test::CorpusFile("pieces-vbr.ref.wav"))));
+    ASSERT_EQ(chant.sampleRate, 44100u);
+    const std::size_t frameBytes = chant.blockAlign;
+    const std::size_t first = 66150;  // 1.5 s
+    const std::size_t last = 540225;  // 12.25 s
+    ASSERT_EQ(chant.data.size(), (last - first) * frameBytes);
+    EXPECT_EQ(chant.data.substr(0, frameBytes), std::string(frameBytes, '\0'));
+    EXPECT_EQ(chant.data.substr(chant.data.size() - frameBytes), std::string(frameBytes, '\0'));
+    const std::size_t fadeIn = 22050;
+    const std::size_t fadeOut = 44100;
+    const std::size_t between = (last - first - fadeIn - fadeOut) * frameBytes;
+    EXPECT_TRUE(chant.data.substr(fadeIn * frameBytes, between) ==
+                reference.data.substr((first + fadeIn) * frameBytes, between));
+    EXPECT_NE(chant.data.substr((fadeIn - 1) * frameBytes, frameBytes),
+              std::string(frameBytes, '\0'))
+        << "the fade in has risen by its end";
+}
+
+// Shaping as the samples arrive, block by block, the buffer moving as it grows while the
+// measuring thread reads it, gives exactly what shaping the whole sound gives.
+TEST(ChantShaping, AsDecodedGivesWhatTheWholeSoundGives) {
+    const auto source = ReadPcmSound(test::CorpusFile("long44k.wav"));
+    ASSERT_TRUE(source.has_value()) << source.error();
+    ChantShape shape;
+    shape.start = 1;
+    shape.end = 18;
+    shape.fadeIn = 0.5;
+    shape.fadeOut = 2;
+    shape.loudness = -20;
+    PcmSound whole = *source;
+    const auto expected = ShapeChant(whole, shape);
+    ASSERT_TRUE(expected.has_value()) << expected.error();
+
+    PcmSound arriving{source->rate, source->channels, {}};
+    arriving.samples.reserve(1000);
+    ShapingAsDecoded shaping(shape, source->rate, source->channels, 1000);
+    constexpr std::size_t kBlock = 4096 * 2;
+    for (std::size_t at = 0; at < source->samples.size(); at += kBlock) {
+        const std::size_t count = std::min(kBlock, source->samples.size() - at);
+        if (arriving.samples.size() + count > arriving.samples.capacity()) {
+            shaping.SamplesMove();
+        }
+        arriving.samples.insert(arriving.samples.end(),
+                                source->samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                source->samples.begin() + static_cast<std::ptrdiff_t>(at + count));
+        shaping.Decoded(arriving);
+    }
+    const auto report = shaping.Finish(arriving);
+    ASSERT_TRUE(report.has_value()) << report.error();
+    EXPECT_EQ(report->before.integrated, expected->before.integrated);
+    EXPECT_EQ(report->before.truePeak, expected->before.truePeak);
+    EXPECT_EQ(report->gain, expected->gain);
+    EXPECT_TRUE(arriving.samples == whole.samples);
+}
 
 TEST(Loudness, MedianOfTheGamesChants) {
     EXPECT_FALSE(MedianLoudness({}).has_value());

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "audio/decode_to_wav.h"
+#include "audio/install_batch.h"
+#include "audio/loudness.h"
 #include "audio_corpus.h"
 #include "game_fixture.h"
 #include "playable_wav.h"
@@ -140,6 +144,69 @@ TEST_F(InstallManyTest, GameWithoutAListInstallsNothing) {
     ASSERT_TRUE(plan.has_value());
     EXPECT_FALSE(InstallMany(game.Game(), *plan, RealDecoder(), 2, {}).has_value());
     EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+}
+
+// A WAV file of a 997 Hz sine at `amplitude` of full scale, stereo, and its loudness as
+// libebur128 measures it in one pass.
+double WriteSine(const fs::path& file, double amplitude) {
+    audio::PcmSound sound{44100, 2, {}};
+    for (std::size_t i = 0; i < 44100 * 3; ++i) {
+        const auto value = static_cast<std::int16_t>(
+            std::lround(amplitude * 32767 *
+                        std::sin(2 * std::numbers::pi * 997 * static_cast<double>(i) / 44100)));
+        sound.samples.insert(sound.samples.end(), {value, value});
+    }
+    EXPECT_TRUE(audio::WritePcmSound(sound, file).has_value());
+    return *audio::MeasureLoudnessOnOneState(sound)->integrated;
+}
+
+double MeasuredChant(const fs::path& file) {
+    const auto sound = audio::ReadPcmSound(Utf8FromPath(file));
+    EXPECT_TRUE(sound.has_value());
+    return sound ? audio::MeasureLoudnessOnOneState(*sound)->integrated.value_or(0) : 0;
+}
+
+// A batch whose items are cut, faded and levelled on the way in, beside items that ask nothing
+// and are installed exactly as before; the game's loudness is told once, from the chants the
+// game held before the batch, though the batch replaces one of them and adds a quiet one.
+TEST_F(InstallManyTest, ShapedItemsAndTheGamesLoudnessToldBeforeAnyIsInstalled) {
+    std::vector<double> held;
+    BatchPlan before;
+    for (const auto& [id, amplitude] : {std::pair{"1", 0.5}, {"2", 0.1}, {"3", 0.02}}) {
+        const fs::path file = squad / ("pl_" + std::string(id) + ".wav");
+        held.push_back(WriteSine(file, amplitude));
+        before.items.push_back(BatchItem{ChantRef{ChantKind::Player, id}, Utf8FromPath(file)});
+    }
+    ASSERT_TRUE(audio::InstallBatch(game.Game(), before, {}).has_value());
+    const double median = held[1];
+
+    squad.Write("team.wav", test::PlayableWav("a team chant"));
+    BatchPlan plan;
+    // Replaces the game's loudest chant at the game's loudness, and adds one at -40 LUFS that
+    // would pull the median down were it told after either was installed.
+    plan.items.push_back(BatchItem{ChantRef{ChantKind::Player, "1"},
+                                   test::CorpusFile("pieces-vbr.mp3"),
+                                   ChantShape{2.0, 9.0, 0.25, 0.5, std::nullopt}, true});
+    plan.items.push_back(BatchItem{ChantRef{ChantKind::Player, "4"}, test::CorpusFile("speech.wav"),
+                                   ChantShape{std::nullopt, std::nullopt, 0, 0, -40.0}, false});
+    plan.items.push_back(BatchItem{ChantRef{ChantKind::Player, "5"},
+                                   test::CorpusFile("long22k.wav"), ChantShape{}, true});
+    plan.items.push_back(
+        BatchItem{ChantRef{ChantKind::Team, "3"}, Utf8FromPath(squad / "team.wav")});
+    const auto result = audio::InstallBatch(game.Game(), plan, {});
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_TRUE(result->skipped.empty()) << result->skipped.front().reason;
+    EXPECT_NE(result->loudnessOfTheGame.find("median of the 3 chants"), std::string::npos)
+        << result->loudnessOfTheGame;
+    EXPECT_EQ(result->shaped.size(), 3u);
+
+    EXPECT_NEAR(MeasuredChant(game.Sounds() / "fm_pl_1.wav"), median, 0.1);
+    EXPECT_NEAR(MeasuredChant(game.Sounds() / "fm_pl_4.wav"), -40, 0.1);
+    EXPECT_NEAR(MeasuredChant(game.Sounds() / "fm_pl_5.wav"), median, 0.1);
+    const test::WavFile cut = test::ParseWav(test::ReadBytes(game.Sounds() / "fm_pl_1.wav"));
+    EXPECT_EQ(cut.dataSize, 7u * 44100 * cut.blockAlign) << "seven seconds, to the sample";
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_3.wav"), test::PlayableWav("a team chant"))
+        << "asking nothing, a WAV file the game plays is copied byte for byte";
 }
 
 }  // namespace

@@ -270,6 +270,31 @@ TEST_F(CliTest, InstallManyReportsWhatItSkipped) {
     EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_1.wav"));
 }
 
+// A list whose lines ask for a loudness, a cut and fades; a bad value skips its line only, named
+// by number and column; a line that stops at its path is copied as ever.
+TEST_F(CliTest, InstallManyListShapesItsChants) {
+    music.Write("chant.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    music.Write("team.wav", test::PlayableWav("a team chant"));
+    music.Write("squad.txt",
+                "player\t7\tchant.wav\t-20\t1\t3\t\t0.5\n"
+                "player\t8\tchant.wav\t-20\t1\tlater\n"
+                "team\t9\tteam.wav\n");
+    const test::ProgramRun run =
+        Cli(Game() + Arguments{"install-many", Utf8FromPath(music / "squad.txt")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("installed player 7 from " + Utf8FromPath(music / "chant.wav") +
+                              ": -20.0 LUFS"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("skipped line 2: the end is not a number of seconds"),
+              std::string::npos)
+        << run.output;
+    const test::WavFile chant = test::ParseWav(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"));
+    EXPECT_EQ(chant.dataSize, 2 * chant.sampleRate * chant.blockAlign) << "two seconds, exactly";
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_9.wav"), test::PlayableWav("a team chant"));
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_8.wav"));
+}
+
 TEST_F(CliTest, WithoutGameTheProgramsSettingsNameTheGame) {
     test::TempFolder program;
     const fs::path copy = program.path() / fs::path(STADIVOX_CLI).filename();

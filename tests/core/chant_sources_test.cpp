@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "core/chant_install.h"
 #include "core/install_many.h"
 #include "game_fixture.h"
@@ -66,6 +67,81 @@ TEST(BatchListFile, ByteOrderMarkAndBlankLines) {
     EXPECT_TRUE(plan->skipped.empty())
         << plan->skipped.front().source << ": " << plan->skipped.front().reason;
 }
+
+// The columns after the path: each blank when not asked, each value checked, a bad one refusing
+// only its line, by number and column.
+struct ShapeColumnsCase {
+    const char* name;
+    const char* columns;  // what follows "player<TAB>7<TAB>a.mp3"
+    ChantShape shape;
+    bool loudnessOfTheGame;
+    const char* refusal;  // part of the reason, or empty when the line is read
+};
+
+class ListShapeColumns : public testing::TestWithParam<ShapeColumnsCase> {};
+
+TEST_P(ListShapeColumns, AreReadOrRefusedWithTheirLine) {
+    const ShapeColumnsCase& row = GetParam();
+    test::TempFolder folder;
+    const fs::path list = folder.Write(
+        "squad.txt", std::string("# kind, ID, path, loudness, start, end, fade-in, fade-out\n") +
+                         "team\t45\tb.wav\r\nplayer\t7\ta.mp3" + row.columns + "\r\n");
+    const auto plan = PlanFromListFile(list);
+    ASSERT_TRUE(plan.has_value()) << plan.error();
+    ASSERT_FALSE(plan->items.empty());
+    EXPECT_FALSE(plan->items[0].AsksForShaping()) << "the line without columns asks nothing";
+    if (*row.refusal != 0) {
+        EXPECT_EQ(plan->items.size(), 1u);
+        ASSERT_EQ(plan->skipped.size(), 1u);
+        EXPECT_EQ(plan->skipped[0].source, "line 3");
+        EXPECT_NE(plan->skipped[0].reason.find(row.refusal), std::string::npos)
+            << plan->skipped[0].reason;
+        return;
+    }
+    ASSERT_EQ(plan->items.size(), 2u) << plan->skipped.front().reason;
+    const BatchItem& item = plan->items[1];
+    EXPECT_EQ(PathFromUtf8(item.source), folder / "a.mp3");
+    EXPECT_EQ(item.shape.loudness, row.shape.loudness);
+    EXPECT_EQ(item.shape.start, row.shape.start);
+    EXPECT_EQ(item.shape.end, row.shape.end);
+    EXPECT_EQ(item.shape.fadeIn, row.shape.fadeIn);
+    EXPECT_EQ(item.shape.fadeOut, row.shape.fadeOut);
+    EXPECT_EQ(item.loudnessOfTheGame, row.loudnessOfTheGame);
+}
+
+constexpr std::nullopt_t kNone = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListShapeColumns,
+    testing::Values(
+        ShapeColumnsCase{"Every", "\t-16\t1.5\t20\t0.5\t2", {1.5, 20.0, 0.5, 2, -16.0}, false, ""},
+        ShapeColumnsCase{"TheGamesLoudness", "\tgame", {}, true, ""},
+        ShapeColumnsCase{"OnlyTheEnd", "\t\t\t12", {kNone, 12.0, 0, 0, kNone}, false, ""},
+        ShapeColumnsCase{"BlanksAskNothing", "\t \t\t\t\t", {}, false, ""},
+        ShapeColumnsCase{"BlanksAroundAValue", "\t -20 ", {kNone, kNone, 0, 0, -20.0}, false, ""},
+        ShapeColumnsCase{"LoudnessNotANumber", "\tloud", {}, false, "loudness"},
+        ShapeColumnsCase{"LoudnessAboveZero", "\t3", {}, false, "loudness"},
+        ShapeColumnsCase{"StartNotANumber", "\t-16\t1,5", {}, false, "the start is not"},
+        ShapeColumnsCase{"EndNegative", "\t\t\t-2", {}, false, "the end is not"},
+        ShapeColumnsCase{"FadeInWithUnit", "\t\t\t\t2s", {}, false, "the fade-in is not"},
+        ShapeColumnsCase{"FadeOutNegative", "\t\t\t\t\t-1", {}, false, "the fade-out is not"},
+        ShapeColumnsCase{"TooManyColumns", "\t-16\t1\t2\t0\t0\t9", {}, false, "more columns"}),
+    test::CaseName());
+
+#ifndef _WIN32
+// An older list could name a file whose name holds a tab (Linux allows one, Windows does not):
+// where that file exists, the line still names it, as it always did.
+TEST(BatchListFile, PathWithATabStillNamesItsFile) {
+    test::TempFolder folder;
+    folder.Write("a\t-16.mp3", "x");
+    const fs::path list = folder.Write("squad.txt", "player\t7\ta\t-16.mp3\n");
+    const auto plan = PlanFromListFile(list);
+    ASSERT_TRUE(plan.has_value()) << plan.error();
+    ASSERT_EQ(plan->items.size(), 1u);
+    EXPECT_EQ(PathFromUtf8(plan->items[0].source), folder / "a\t-16.mp3");
+    EXPECT_FALSE(plan->items[0].AsksForShaping());
+}
+#endif
 
 }  // namespace
 }  // namespace stadivox
