@@ -50,6 +50,21 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"BatchKindQuestion", "Чьи кричалки в файлах, названных одним ID?"},
     {"BatchProgress", "Установка кричалок..."},
     {"BatchSummary", "установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
+    {"ColumnLoudness", "Громкость"},
+    {"LoudnessMeasuring", "измеряется..."},
+    {"LoudnessNoSound", "нет WAV-файла, который играет игра"},
+    {"LoudnessSilent", "тишина"},
+    {"LoudnessFailed", "не удалось измерить"},
+    {"TargetOff", "Громкость как есть"},
+    {"TargetLufs", "Громкость в LUFS:"},
+    {"TargetGame", "Громкость кричалок игры"},
+    {"LevelButton", "Выровнять"},
+    {"Levelling", "Выравнивание..."},
+    {"LevelSummary", "выровнено: %LEVELLED% (до %TARGET%), пропущено: %SKIPPED%"},
+    {"LevelGameMedian", "медиана громкости кричалок игры"},
+    {"LevelTooFewChants",
+     "в игре слишком мало кричалок, чтобы узнать их громкость: взято -16 LUFS"},
+    {"LevelHeldByPeak", "оставлена тише цели: её истинный пик не выше -1 dBTP"},
 }};
 
 }  // namespace
