@@ -88,11 +88,10 @@ void ChantsWindow::CreateControls() {
                                     kChantFilterId, WS_EX_CLIENTEDGE);
     const std::wstring hint = Wide(texts_[TextKey::ChantsFilter]);
     ::SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
+    // Several chants can be chosen for Level; Play and Remove take the focused one.
     const HWND list =
-        MakeControl(window_, WC_LISTVIEWW, "",
-                    // Several chants can be chosen for Level; Play and Remove
-                    // take the first chosen.
-                    WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, kChantListId, WS_EX_CLIENTEDGE);
+        MakeControl(window_, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                    kChantListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const auto titles = ChantColumnTitles(texts_);
     for (int column = 0; column < static_cast<int>(kChantColumnCount); ++column) {
@@ -405,7 +404,11 @@ void ChantsWindow::SortBy(int column) {
 
 const CatalogueChant* ChantsWindow::SelectedChant() const {
     const HWND list = Control(kChantListId);
-    const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    // With several chosen, the one with the focus, as the keyboard and the mouse leave it.
+    int selected = ListView_GetNextItem(list, -1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (selected < 0) {
+        selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    }
     if (selected < 0) {
         return nullptr;
     }
