@@ -340,8 +340,10 @@ void ChantsWindow::RemoveSelected() {
     if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
         return;
     }
-    // The file may be the one playing.
+    // The file may be the one playing, or the one being measured (on Windows a file open for
+    // reading cannot be replaced).
     player_.Stop();
+    survey_.reset();
     if (const auto removed = RemoveChant(game_, which); !removed) {
         ShowError(removed.error());
     }
@@ -349,6 +351,7 @@ void ChantsWindow::RemoveSelected() {
 }
 
 void ChantsWindow::Repair() {
+    survey_.reset();
     const auto repaired = RepairChants(game_, dropMissing_->isChecked());
     Reload();
     if (!repaired) {
@@ -359,8 +362,9 @@ void ChantsWindow::Repair() {
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing.
+    // The change may have installed the file that is playing or being measured.
     player_.Stop();
+    survey_.reset();
     if (const auto undone = UndoLatestChange(game_); !undone) {
         ShowError(undone.error());
     }

@@ -437,8 +437,10 @@ void ChantsWindow::RemoveSelected() {
     if (!Confirm(window_, RemoveQuestion(which, texts_))) {
         return;
     }
-    // The file may be the one playing.
+    // The file may be the one playing, or the one being measured (on Windows a file open for
+    // reading cannot be replaced).
     player_.Stop();
+    survey_.reset();
     if (const auto removed = RemoveChant(game_, which); !removed) {
         ShowError(removed.error());
     }
@@ -448,6 +450,7 @@ void ChantsWindow::RemoveSelected() {
 void ChantsWindow::Repair() {
     const bool dropMissing =
         ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    survey_.reset();
     const auto repaired = RepairChants(game_, dropMissing);
     Reload();
     if (!repaired) {
@@ -458,8 +461,9 @@ void ChantsWindow::Repair() {
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing.
+    // The change may have installed the file that is playing or being measured.
     player_.Stop();
+    survey_.reset();
     if (const auto undone = UndoLatestChange(game_); !undone) {
         ShowError(undone.error());
     }

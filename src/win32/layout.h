@@ -87,7 +87,7 @@ inline constexpr DesignedRect kText{12, 2, 296, 15};
 
 // Sizes only: the chants window is laid out from its client size, which the user may change.
 namespace chants_layout {
-inline constexpr int kClientWidth = 560;
+inline constexpr int kClientWidth = 680;
 inline constexpr int kClientHeight = 400;
 inline constexpr int kMargin = 9;
 inline constexpr int kSpacing = 6;

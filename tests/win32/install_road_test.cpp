@@ -132,7 +132,7 @@ TEST_F(InstallRoad, SavedLoudnessLevelsTheChantToTheGamesOnItsWayIn) {
     for (const char* chant : {"fm_pl_1.wav", "fm_pl_2.wav", "fm_pl_3.wav"}) {
         game.Write(std::string("FM 2009\\data\\sounds\\") + chant, test::ToneWav(1, 0.1));
     }
-    music.Write("loud.wav", test::ToneWav(3, 0.7));
+    music.Write("tone.wav", test::ToneWav(3, 0.7));
     WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
                   "\r\nPlaySample=0\r\nLoudness=game\r\n");
     Start();
@@ -147,7 +147,7 @@ TEST_F(InstallRoad, SavedLoudnessLevelsTheChantToTheGamesOnItsWayIn) {
     const test::WhenReady watch(
         [this] { return Dialog().progress().window() != nullptr; },
         [&] { progressShown = Text(Dialog().progress().window()) == kEncodingCaption; });
-    const DialogState dialog = InstallByDoubleClick("loud.wav", L"7");
+    const DialogState dialog = InstallByDoubleClick("tone.wav", L"7");
     EXPECT_FALSE(dialog.openAfterConfirm);
     EXPECT_TRUE(progressShown);
     EXPECT_NEAR(lufsOf(Sounds() / "fm_pl_7.wav"), lufsOf(Sounds() / "fm_pl_1.wav"), 0.5);
