@@ -128,6 +128,9 @@ TEST_F(ChantsWindowTest, WindowSpeaksTheChosenLanguage) {
     EXPECT_EQ(window->findChild<QPushButton*>("removeButton")->text(), "Удалить...");
     auto* table = window->findChild<QTableWidget*>("chantTable");
     EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Состояние");
+    EXPECT_EQ(table->horizontalHeaderItem(kLoudnessColumn)->text(), "Громкость");
+    EXPECT_EQ(window->findChild<QPushButton*>("levelButton")->text(), "Выровнять");
+    EXPECT_EQ(window->findChild<QComboBox*>("targetCombo")->itemText(2), "Громкость кричалок игры");
     EXPECT_EQ(Column(*table, 0), (QStringList{"Игрок", "Команда"}));
     EXPECT_EQ(Column(*table, 4), (QStringList{"в порядке", "нет файла"}));
     Select(*table, 1, "123");

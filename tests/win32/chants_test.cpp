@@ -222,6 +222,7 @@ TEST_F(ChantsTest, WindowSpeaksTheChosenLanguage) {
         const HWND header = ListView_GetHeader(window.Control(kChantListId));
         ::SendMessageW(header, HDM_GETITEMW, kStateColumn, reinterpret_cast<LPARAM>(&title));
         EXPECT_EQ(Utf8(buffer), "Состояние");
+        EXPECT_EQ(Text(window.Control(kLevelButtonId)), "Выровнять");
         Select(window, "123");
         const BoxAnswer no(IDNO);
         ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
