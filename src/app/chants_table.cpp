@@ -1,6 +1,8 @@
 #include "app/chants_table.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <numeric>
 
 #include "app/chant_texts.h"
@@ -29,17 +31,69 @@ double Seconds(const CatalogueChant& chant) {
                                                            : chant.files.front().wav->Seconds();
 }
 
+// A number with one decimal; not printf, for the Qt program sets the user's locale, which may
+// write "1,5".
+std::string OneDecimal(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    return std::string(text, end.ptr);
+}
+
+void PlaceByLoudness(std::vector<ChantRow>& rows) {
+    // Chants without a number of LUFS first, as lengths put chants without a WAV file first.
+    Place(rows, kLoudnessColumn, [](const ChantRow& a, const ChantRow& b) {
+        return a.lufs.value_or(-std::numeric_limits<double>::infinity()) <
+               b.lufs.value_or(-std::numeric_limits<double>::infinity());
+    });
+}
+
 }  // namespace
+
+bool HasPlayableFile(const CatalogueChant& chant) {
+    return chant.files.size() == 1 && chant.files.front().wav &&
+           chant.files.front().wav->GameCanPlay();
+}
+
+std::string LoudnessText(const ChantLoudness& loudness, const LanguageTexts& texts) {
+    switch (loudness.state) {
+        case ChantLoudness::State::Measuring:
+            return texts[TextKey::LoudnessMeasuring];
+        case ChantLoudness::State::NoSound:
+            return texts[TextKey::LoudnessNoSound];
+        case ChantLoudness::State::Silent:
+            return texts[TextKey::LoudnessSilent];
+        case ChantLoudness::State::Failed:
+            return texts[TextKey::LoudnessFailed];
+        case ChantLoudness::State::Measured:
+            return OneDecimal(loudness.lufs) + " LUFS / " + OneDecimal(loudness.truePeak) + " dBTP";
+    }
+    return {};
+}
+
+void ShowLoudness(std::vector<ChantRow>& rows, std::size_t row, const ChantLoudness& loudness,
+                  const LanguageTexts& texts) {
+    if (row >= rows.size()) {
+        return;
+    }
+    rows[row].texts[kLoudnessColumn] = LoudnessText(loudness, texts);
+    rows[row].lufs = loudness.state == ChantLoudness::State::Measured ? std::optional(loudness.lufs)
+                                                                      : std::nullopt;
+    PlaceByLoudness(rows);
+}
 
 std::vector<ChantRow> ChantRows(const Catalogue& catalogue, const LanguageTexts& texts) {
     std::vector<ChantRow> rows;
     rows.reserve(catalogue.chants.size());
     for (std::size_t i = 0; i < catalogue.chants.size(); ++i) {
         const CatalogueChant& chant = catalogue.chants[i];
-        rows.push_back(ChantRow{i,
-                                {KindText(chant.chant.kind, texts), chant.chant.id,
-                                 FilesText(chant), LengthText(chant), StateText(chant, texts)},
-                                {}});
+        const ChantLoudness loudness{HasPlayableFile(chant) ? ChantLoudness::State::Measuring
+                                                            : ChantLoudness::State::NoSound};
+        rows.push_back(
+            ChantRow{i,
+                     {KindText(chant.chant.kind, texts), chant.chant.id, FilesText(chant),
+                      LengthText(chant), StateText(chant, texts), LoudnessText(loudness, texts)},
+                     {},
+                     std::nullopt});
     }
     const auto chantOf = [&](const ChantRow& row) -> const CatalogueChant& {
         return catalogue.chants[row.chant];
@@ -60,12 +114,14 @@ std::vector<ChantRow> ChantRows(const Catalogue& catalogue, const LanguageTexts&
             return a.texts[column] < b.texts[column];
         });
     }
+    PlaceByLoudness(rows);
     return rows;
 }
 
 std::array<std::string, kChantColumnCount> ChantColumnTitles(const LanguageTexts& texts) {
-    return {texts[TextKey::ColumnKind], texts[TextKey::ColumnId], texts[TextKey::ColumnFile],
-            texts[TextKey::ColumnLength], texts[TextKey::ColumnState]};
+    return {texts[TextKey::ColumnKind],  texts[TextKey::ColumnId],
+            texts[TextKey::ColumnFile],  texts[TextKey::ColumnLength],
+            texts[TextKey::ColumnState], texts[TextKey::ColumnLoudness]};
 }
 
 }  // namespace stadivox

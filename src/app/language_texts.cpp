@@ -53,6 +53,21 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"WavConverted",
      "Этот WAV-файл игра не сыграет как есть: кричалка перекодирована в 16-битный PCM."},
     {"BatchConverted", "Эти WAV-файлы игра не сыграет как есть, их кричалки перекодированы:"},
+    {"ColumnLoudness", "Громкость"},
+    {"LoudnessMeasuring", "измеряется..."},
+    {"LoudnessNoSound", "нет WAV-файла, который играет игра"},
+    {"LoudnessSilent", "тишина"},
+    {"LoudnessFailed", "не удалось измерить"},
+    {"TargetOff", "Громкость как есть"},
+    {"TargetLufs", "Громкость в LUFS:"},
+    {"TargetGame", "Громкость кричалок игры"},
+    {"LevelButton", "Выровнять"},
+    {"Levelling", "Выравнивание..."},
+    {"LevelSummary", "выровнено: %LEVELLED% (до %TARGET%), пропущено: %SKIPPED%"},
+    {"LevelGameMedian", "медиана громкости кричалок игры"},
+    {"LevelTooFewChants",
+     "в игре слишком мало кричалок, чтобы узнать их громкость: взято -16 LUFS"},
+    {"LevelHeldByPeak", "оставлена тише цели: её истинный пик не выше -1 dBTP"},
 }};
 
 }  // namespace

@@ -64,9 +64,28 @@ enum class TextKey : std::size_t {
     // above the names after a batch.
     WavConverted,
     BatchConverted,
+    // The installed chants window's loudness column: its title and what it says of a chant
+    // before it is measured and when it has no loudness.
+    ColumnLoudness,
+    LoudnessMeasuring,
+    LoudnessNoSound,
+    LoudnessSilent,
+    LoudnessFailed,
+    // The loudness target's three choices, the Level button and what it says while it works.
+    TargetOff,
+    TargetLufs,
+    TargetGame,
+    LevelButton,
+    Levelling,
+    // The report after levelling: %LEVELLED%, %TARGET% and %SKIPPED% where the values go; what
+    // the target was when it matched the game; a chant the true peak ceiling held back.
+    LevelSummaryText,
+    LevelGameMedian,
+    LevelTooFewChants,
+    LevelHeldByPeak,
 };
 
-inline constexpr std::size_t kTextKeyCount = 41;
+inline constexpr std::size_t kTextKeyCount = 55;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

@@ -14,6 +14,7 @@ StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry
         state.playOnClick = settings->playSample;
         state.english = settings->english;
         state.russian = settings->russian;
+        state.loudness = settings->loudness;
     }
     if (state.gameFolder.empty()) {
         state.gameFolder = FindGameFolder(registry);

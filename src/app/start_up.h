@@ -21,6 +21,8 @@ struct StartUpState {
     bool playOnClick = true;
     bool english = true;
     bool russian = false;
+    // Whether and how chants are levelled on their way in and by the Level button.
+    LoudnessSetting loudness;
 
     // The language switches are one group: with both set, Russian (set last) stays checked. The
     // Russian texts are loaded whenever English does not stay checked, even with neither on.

@@ -37,7 +37,7 @@ std::string Describe(const ChantRef& chant) {
 std::expected<ResolvedLoudness, std::string> ResolveLoudness(const GameFolder& game,
                                                              const LoudnessTarget& target) {
     if (target.lufs) {
-        return ResolvedLoudness{*target.lufs, Lufs(*target.lufs)};
+        return ResolvedLoudness{*target.lufs, Lufs(*target.lufs), std::nullopt};
     }
     const auto catalogue = ReadCatalogue(game);
     if (!catalogue) {
@@ -56,11 +56,14 @@ std::expected<ResolvedLoudness, std::string> ResolveLoudness(const GameFolder& g
     if (measured.size() < kChantsToTellTheGame) {
         return ResolvedLoudness{kDefaultChantLoudness,
                                 Lufs(kDefaultChantLoudness) + ": the game holds too few chants (" +
-                                    std::to_string(measured.size()) + ") to tell its own"};
+                                    std::to_string(measured.size()) + ") to tell its own",
+                                measured.size()};
     }
     const double median = *MedianLoudness(measured);
-    return ResolvedLoudness{median, Lufs(median) + ", the median of the " +
-                                        std::to_string(measured.size()) + " chants in the game"};
+    return ResolvedLoudness{median,
+                            Lufs(median) + ", the median of the " +
+                                std::to_string(measured.size()) + " chants in the game",
+                            measured.size()};
 }
 
 std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,

@@ -22,6 +22,9 @@ inline constexpr std::size_t kChantsToTellTheGame = 3;
 struct ResolvedLoudness {
     double lufs = kDefaultChantLoudness;
     std::string how;  // "-16.0 LUFS", "-18.2 LUFS, the median of 12 chants in the game", ...
+    // When matching the game: how many of its chants were measured (fewer than
+    // kChantsToTellTheGame, and the default served).
+    std::optional<std::size_t> gameChants{};
 };
 
 // The target in LUFS, saying where it came from.

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "audio/decoder.h"
+#include "audio/decoder_factory.h"
 #include "core/file_system.h"
 
 namespace stadivox::audio {

@@ -1,8 +1,50 @@
 #include "core/settings.h"
 
+#include <charconv>
+
+#include "core/chant_shape.h"
 #include "core/ini_file.h"
 
 namespace stadivox {
+
+std::optional<double> ParseLufs(std::string_view text) {
+    const auto target = ParseLoudnessTarget(text);
+    if (!target || !target->lufs) {
+        return std::nullopt;
+    }
+    return target->lufs;
+}
+
+std::optional<LoudnessSetting> ParseLoudnessSetting(std::string_view text) {
+    if (text.empty()) {
+        return LoudnessSetting{};
+    }
+    const auto target = ParseLoudnessTarget(text);
+    if (!target) {
+        return std::nullopt;
+    }
+    if (!target->lufs) {
+        return LoudnessSetting{LoudnessMode::Game, LoudnessSetting{}.lufs};
+    }
+    return LoudnessSetting{LoudnessMode::Lufs, *target->lufs};
+}
+
+std::string LoudnessSettingText(const LoudnessSetting& setting) {
+    switch (setting.mode) {
+        case LoudnessMode::Off:
+            return {};
+        case LoudnessMode::Game:
+            return "game";
+        case LoudnessMode::Lufs: {
+            // The shortest decimals that read back as the same number.
+            char text[64];
+            const auto written =
+                std::to_chars(text, text + sizeof text, setting.lufs, std::chars_format::fixed);
+            return std::string(text, written.ptr);
+        }
+    }
+    return {};
+}
 
 std::optional<Settings> LoadSettings(const fs::path& file) {
     if (!IsExistingFile(file)) {
@@ -17,6 +59,9 @@ std::optional<Settings> LoadSettings(const fs::path& file) {
     settings.playSample = ini.ReadFlag(kSettingsSection, Settings::kPlaySampleKey, true);
     settings.english = ini.ReadFlag(kSettingsSection, Settings::kEnglishKey, true);
     settings.russian = ini.ReadFlag(kSettingsSection, Settings::kRussianKey, false);
+    settings.loudness =
+        ParseLoudnessSetting(ini.ReadString(kSettingsSection, Settings::kLoudnessKey, ""))
+            .value_or(LoudnessSetting{});
     return settings;
 }
 
@@ -27,6 +72,11 @@ void SaveSettings(const fs::path& file, const Settings& settings) {
     ini.WriteFlag(kSettingsSection, Settings::kPlaySampleKey, settings.playSample);
     ini.WriteFlag(kSettingsSection, Settings::kEnglishKey, settings.english);
     ini.WriteFlag(kSettingsSection, Settings::kRussianKey, settings.russian);
+    if (settings.loudness.mode != LoudnessMode::Off ||
+        ini.Read(kSettingsSection, Settings::kLoudnessKey)) {
+        ini.WriteString(kSettingsSection, Settings::kLoudnessKey,
+                        LoudnessSettingText(settings.loudness));
+    }
     ini.Save(file);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/install_feedback.h"
 #include "app/window_texts.h"
+#include "app/window_levelling.h"
 #include "gui/browsing_widgets.h"
 #include "ui_chant_id_dialog.h"
 
@@ -59,9 +60,10 @@ void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
     ui_->installButton->setText(QString::fromStdString(texts[TextKey::Button]));
 }
 
-void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
+void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {
     source_ = std::move(source);
     game_ = std::move(game);
+    loudness_ = loudness;
     closeRequested_ = false;
     exec();
     game_.reset();
@@ -90,11 +92,27 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    const InstallRequest request{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()};
-    const InstallResult result =
-        InstallChant(request, [this](const std::string& source, const std::string& target) {
-            return progress_.Decode(source, target);
+    InstallRequest request{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()};
+    // Levelling reads the whole sound (and, to match the game, every chant it holds): aside,
+    // with the progress window shown. The install then copies the levelled WAV file.
+    std::optional<std::expected<std::optional<audio::ShapedSource>, InstallFailure>> levelled;
+    if (audio::LevelsOnTheWayIn(request, loudness_)) {
+        progress_.RunAside([&, target = *audio::TargetOf(loudness_)] {
+            levelled.emplace(audio::LevelSource(request.game, request.source, target));
         });
+        if (!levelled) {
+            levelled.emplace(std::unexpected(InstallFailure{InstallError::DecodingFailed, {}}));
+        }
+        if (*levelled && **levelled) {
+            request.source = (**levelled)->path();
+        }
+    }
+    const InstallResult result =
+        levelled && !*levelled
+            ? InstallResult(std::unexpected(levelled->error()))
+            : InstallChant(request, [this](const std::string& source, const std::string& target) {
+                  return progress_.Decode(source, target);
+              });
     const InstallFeedback feedback = FeedbackFor(result, texts_);
     if (feedback.message) {
         messages_.Show(*feedback.message);

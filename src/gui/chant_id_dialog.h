@@ -9,6 +9,7 @@
 #include "core/chant_install.h"
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "core/settings.h"
 #include "gui/encoding_progress_dialog.h"
 
 namespace Ui {
@@ -30,8 +31,8 @@ public:
     void SetCaptions(const LanguageTexts& texts);
 
     // Shows the dialog modally for one chant of `source` (UTF-8, as stored on disk) into `game`
-    // and returns when it closes.
-    void AskAndInstall(std::string source, GameFolder game);
+    // and returns when it closes. With the loudness on, the chant is levelled on its way in.
+    void AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness = {});
 
     const EncodingProgress& progress() const { return progress_; }
 
@@ -55,6 +56,7 @@ private:
     EncodingProgress progress_;
     std::string source_;
     std::optional<GameFolder> game_;
+    LoudnessSetting loudness_;
     bool closeRequested_ = false;
 };
 

@@ -1,8 +1,16 @@
 #include "gui/chants_window.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <thread>
 
 #include "core/change_history.h"
 #include "app/chant_texts.h"
@@ -31,10 +39,21 @@ QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The loudness column sorts by the number of LUFS, chants without one first.
+QVariant LoudnessKey(const ChantLoudness& loudness) {
+    return loudness.state == ChantLoudness::State::Measured
+               ? loudness.lufs
+               : -std::numeric_limits<double>::infinity();
+}
+
+// The target combo's entries, in the order of the modes.
+constexpr LoudnessMode kTargetModes[] = {LoudnessMode::Off, LoudnessMode::Lufs, LoudnessMode::Game};
+
 }  // namespace
 
 ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, MessageService& messages,
-                           Questions& questions, const LanguageTexts& texts, QWidget* parent)
+                           Questions& questions, const LanguageTexts& texts,
+                           LoudnessSetting& loudness, QWidget* parent)
     : QDialog(parent),
       game_(std::move(game)),
       player_(player),
@@ -47,10 +66,11 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
       remove_(new QPushButton(ToQString(texts[TextKey::RemoveButton]), this)),
       repair_(new QPushButton(ToQString(texts[TextKey::RepairButton]), this)),
       undo_(new QPushButton(ToQString(texts[TextKey::UndoButton]), this)),
-      dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)) {
+      dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)),
+      loudness_(loudness) {
     setWindowTitle(ToQString(texts[TextKey::ChantsCaption]));
     setFont(WindowFont());
-    resize(560, 400);
+    resize(680, 400);
     filter_->setObjectName(QStringLiteral("filterEdit"));
     filter_->setPlaceholderText(ToQString(texts[TextKey::ChantsFilter]));
     table_->setObjectName(QStringLiteral("chantTable"));
@@ -62,7 +82,8 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several chants can be chosen for Level; Play and Remove take the current one.
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSortIndicator(kKindColumn, Qt::AscendingOrder);
     play_->setObjectName(QStringLiteral("playButton"));
@@ -78,9 +99,16 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     buttons->addStretch();
     buttons->addWidget(dropMissing_);
     buttons->addWidget(repair_);
+    CreateLevelControls();
+    auto* levelling = new QHBoxLayout;
+    levelling->addWidget(target_);
+    levelling->addWidget(targetLufs_);
+    levelling->addWidget(level_);
+    levelling->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filter_);
     layout->addWidget(table_);
+    layout->addLayout(levelling);
     layout->addLayout(buttons);
 
     connect(filter_, &QLineEdit::textChanged, this, &ChantsWindow::ApplyFilter);
@@ -92,7 +120,55 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     Reload();
 }
 
+ChantsWindow::~ChantsWindow() {
+    survey_.reset();
+}
+
+void ChantsWindow::CreateLevelControls() {
+    target_ = new QComboBox(this);
+    target_->setObjectName(QStringLiteral("targetCombo"));
+    for (const TextKey key : {TextKey::TargetOff, TextKey::TargetLufs, TextKey::TargetGame}) {
+        target_->addItem(ToQString(texts_[key]));
+    }
+    targetLufs_ = new QDoubleSpinBox(this);
+    targetLufs_->setObjectName(QStringLiteral("targetLufsSpin"));
+    targetLufs_->setRange(kQuietestLoudness, -0.1);
+    targetLufs_->setDecimals(1);
+    targetLufs_->setSingleStep(0.5);
+    targetLufs_->setSuffix(QStringLiteral(" LUFS"));
+    level_ = new QPushButton(ToQString(texts_[TextKey::LevelButton]), this);
+    level_->setObjectName(QStringLiteral("levelButton"));
+    ShowTarget();
+    connect(target_, &QComboBox::currentIndexChanged, this, &ChantsWindow::TakeTarget);
+    connect(targetLufs_, &QDoubleSpinBox::valueChanged, this, &ChantsWindow::TakeTarget);
+    connect(level_, &QPushButton::clicked, this, &ChantsWindow::Level);
+}
+
+void ChantsWindow::ShowTarget() {
+    const QSignalBlocker comboQuiet(target_);
+    const QSignalBlocker spinQuiet(targetLufs_);
+    for (int i = 0; i < static_cast<int>(std::size(kTargetModes)); ++i) {
+        if (kTargetModes[i] == loudness_.mode) {
+            target_->setCurrentIndex(i);
+        }
+    }
+    targetLufs_->setValue(loudness_.lufs);
+    targetLufs_->setEnabled(!levelling_ && loudness_.mode == LoudnessMode::Lufs);
+    level_->setEnabled(!levelling_ && loudness_.mode != LoudnessMode::Off);
+}
+
+void ChantsWindow::TakeTarget() {
+    const int chosen = target_->currentIndex();
+    if (chosen >= 0 && chosen < static_cast<int>(std::size(kTargetModes))) {
+        loudness_.mode = kTargetModes[chosen];
+    }
+    loudness_.lufs = targetLufs_->value();
+    ShowTarget();
+}
+
 void ChantsWindow::Reload() {
+    // The files may change under a running survey: its measures would be stale.
+    survey_.reset();
     auto catalogue = ReadCatalogue(game_);
     if (!catalogue) {
         ShowError(catalogue.error());
@@ -104,8 +180,12 @@ void ChantsWindow::Reload() {
     for (const ChantRow& chant : rows) {
         const int row = static_cast<int>(chant.chant);
         for (std::size_t column = 0; column < kChantColumnCount; ++column) {
-            auto* item = new SortedItem(ToQString(chant.texts[column]),
-                                        static_cast<qulonglong>(chant.places[column]));
+            // Loudness arrives later, as numbers: its key is the number itself.
+            auto* item =
+                new SortedItem(ToQString(chant.texts[column]),
+                               column == kLoudnessColumn
+                                   ? LoudnessKey(ChantLoudness{})
+                                   : QVariant(static_cast<qulonglong>(chant.places[column])));
             item->setData(kChantIndexRole, static_cast<qulonglong>(chant.chant));
             table_->setItem(row, static_cast<int>(column), item);
         }
@@ -114,6 +194,112 @@ void ChantsWindow::Reload() {
     table_->resizeColumnsToContents();
     ApplyFilter();
     ShowLatestChange();
+    if (std::any_of(catalogue_.chants.begin(), catalogue_.chants.end(), HasPlayableFile)) {
+        const QPointer<ChantsWindow> window(this);
+        survey_ = std::make_unique<audio::LoudnessSurvey>(game_, catalogue_, [window] {
+            QMetaObject::invokeMethod(
+                window, [window] { window->TakeMeasures(); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void ChantsWindow::TakeMeasures() {
+    if (!survey_) {
+        return;
+    }
+    const auto measured = survey_->Take();
+    if (measured.empty()) {
+        return;
+    }
+    // One sort for all the measures taken, not one for each.
+    table_->setSortingEnabled(false);
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        QTableWidgetItem* item = table_->item(row, static_cast<int>(kLoudnessColumn));
+        if (item == nullptr) {
+            continue;
+        }
+        const auto chant = item->data(kChantIndexRole).toULongLong();
+        for (const auto& [index, loudness] : measured) {
+            if (index == chant) {
+                item->setText(ToQString(LoudnessText(loudness, texts_)));
+                item->setData(kSortRole, LoudnessKey(loudness));
+            }
+        }
+    }
+    table_->setSortingEnabled(true);
+    table_->resizeColumnToContents(static_cast<int>(kLoudnessColumn));
+    ApplyFilter();
+}
+
+std::vector<std::size_t> ChantsWindow::ChosenChants() const {
+    std::set<std::size_t> chosen;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        if (table_->isRowHidden(index.row())) {
+            continue;
+        }
+        if (const QTableWidgetItem* item = table_->item(index.row(), kKindColumn)) {
+            chosen.insert(item->data(kChantIndexRole).toULongLong());
+        }
+    }
+    return {chosen.begin(), chosen.end()};
+}
+
+void ChantsWindow::Level() {
+    const auto target = audio::TargetOf(loudness_);
+    if (!target || levelling_) {
+        return;
+    }
+    const std::vector<std::size_t> chosen = ChosenChants();
+    // A chant being levelled may be the one playing; measures of the old files are stale.
+    player_.Stop();
+    survey_.reset();
+    std::expected<audio::LevelOutcome, std::string> outcome;
+    RunAside(
+        [&] { outcome = audio::LevelChosenChants(game_, catalogue_, chosen, *target, texts_); });
+    Reload();
+    messages_.Show(audio::LevelEndMessage(outcome, texts_));
+    if (closeRequested_) {
+        closeRequested_ = false;
+        QDialog::done(QDialog::Rejected);
+    }
+}
+
+void ChantsWindow::RunAside(const std::function<void()>& work) {
+    SetBusy(true);
+    QEventLoop loop;
+    {
+        const std::jthread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                // The work returns its failures as values; nothing may end the program here.
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+    }
+    SetBusy(false);
+}
+
+void ChantsWindow::SetBusy(bool busy) {
+    levelling_ = busy;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{play_, remove_, repair_, undo_, dropMissing_, target_}) {
+        control->setEnabled(!busy);
+    }
+    level_->setText(ToQString(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
+    ShowTarget();
+    if (!busy) {
+        ShowLatestChange();
+    }
+}
+
+void ChantsWindow::done(int result) {
+    if (levelling_) {
+        closeRequested_ = true;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void ChantsWindow::ApplyFilter() {
@@ -154,8 +340,10 @@ void ChantsWindow::RemoveSelected() {
     if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
         return;
     }
-    // The file may be the one playing.
+    // The file may be the one playing, or the one being measured (on Windows a file open for
+    // reading cannot be replaced).
     player_.Stop();
+    survey_.reset();
     if (const auto removed = RemoveChant(game_, which); !removed) {
         ShowError(removed.error());
     }
@@ -163,6 +351,7 @@ void ChantsWindow::RemoveSelected() {
 }
 
 void ChantsWindow::Repair() {
+    survey_.reset();
     const auto repaired = RepairChants(game_, dropMissing_->isChecked());
     Reload();
     if (!repaired) {
@@ -173,8 +362,9 @@ void ChantsWindow::Repair() {
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing.
+    // The change may have installed the file that is playing or being measured.
     player_.Stop();
+    survey_.reset();
     if (const auto undone = UndoLatestChange(game_); !undone) {
         ShowError(undone.error());
     }

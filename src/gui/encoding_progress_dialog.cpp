@@ -1,10 +1,12 @@
 #include "gui/encoding_progress_dialog.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
+#include <thread>
 
 #include "audio/decode_to_wav.h"
 
@@ -31,8 +33,28 @@ std::expected<void, std::string> EncodingProgress::Decode(const std::string& sou
     });
 }
 
-void EncodingProgress::Show() {
-    dialog_ = std::make_unique<QProgressDialog>(QString(), QString(), 0, 100);
+void EncodingProgress::RunAside(const std::function<void()>& work) {
+    running_ = true;
+    Show(true);
+    QEventLoop loop;
+    {
+        const std::jthread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                // The work returns its failures as values; nothing may end the program here.
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+    }
+    Hide();
+    running_ = false;
+}
+
+void EncodingProgress::Show(bool busy) {
+    // A busy bar has no range: it moves without telling how far the work has come.
+    dialog_ = std::make_unique<QProgressDialog>(QString(), QString(), 0, busy ? 0 : 100);
     // A title bar without a close box: a decoding cannot be cancelled.
     dialog_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog_->setWindowTitle(QString::fromLatin1(kCaption));

@@ -3,6 +3,7 @@
 #include <QProgressDialog>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,13 +20,17 @@ public:
     static constexpr const char* kCaption = kEncodingCaption;
 
     std::expected<void, std::string> Decode(const std::string& source, const std::string& target);
+    // Runs `work` on a worker thread with the same window shown, its bar busy (the work tells
+    // no progress), while the windows handle their events; IsRunning holds meanwhile, as during
+    // a decoding. Anything `work` throws ends on its thread.
+    void RunAside(const std::function<void()>& work);
 
     bool IsRunning() const { return running_; }
     // The open window, or null between decodings.
     QProgressDialog* window() const { return dialog_.get(); }
 
 private:
-    void Show();
+    void Show(bool busy = false);
     void SetPosition(int percent);
     void Hide();
 

@@ -141,6 +141,7 @@ void MainWindow::ApplyStartUpState(const StartUpState& start) {
         SetRadioChecked(ui_->russianRadio, start.russian);
     }
     ui_->gameFolderEdit->setText(ToText(start.gameFolder));
+    loudness_ = start.loudness;
     LoadLanguage(start.UsesRussianTexts());
 }
 
@@ -161,6 +162,7 @@ Settings MainWindow::EndState() const {
     settings.playSample = ui_->playOnClickCheck->isChecked();
     settings.english = ui_->englishRadio->isChecked();
     settings.russian = ui_->russianRadio->isChecked();
+    settings.loudness = loudness_;
     return settings;
 }
 
@@ -197,7 +199,7 @@ void MainWindow::AskForIdAndInstall(const std::string& source) {
     if (idDialog_ == nullptr) {
         return;
     }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game); });
+    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
 }
 
 void MainWindow::RunAction(const std::function<void()>& action) {
@@ -256,7 +258,7 @@ void MainWindow::ShowChants() {
         return;
     }
     ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, texts_,
-                        this);
+                        loudness_, this);
     window.exec();
 }
 

@@ -79,6 +79,8 @@ private:
     audio::PreviewPlayer& player_;
     ChantIdDialog* idDialog_ = nullptr;
     LanguageTexts texts_;
+    // The loudness target: changed in the installed chants window, used by the ID dialog.
+    LoudnessSetting loudness_;
     bool shown_ = false;
 };
 

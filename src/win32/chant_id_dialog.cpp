@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "app/window_levelling.h"
 #include "core/chant.h"
 #include "app/install_feedback.h"
 #include "app/window_texts.h"
@@ -114,9 +115,10 @@ void ChantIdDialog::CentreOnDesktop() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ChantIdDialog::AskAndInstall(std::string source, GameFolder game) {
+void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {
     source_ = std::move(source);
     game_ = std::move(game);
+    loudness_ = loudness;
     closeRequested_ = false;
     showing_ = true;
     ::EnableWindow(owner_, FALSE);
@@ -163,11 +165,27 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    const InstallRequest request{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()};
-    const InstallResult result =
-        InstallChant(request, [this](const std::string& source, const std::string& target) {
-            return progress_.Decode(dialog_, source, target);
+    InstallRequest request{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()};
+    // Levelling reads the whole sound (and, to match the game, every chant it holds): aside,
+    // with the progress window shown. The install then copies the levelled WAV file.
+    std::optional<std::expected<std::optional<audio::ShapedSource>, InstallFailure>> levelled;
+    if (audio::LevelsOnTheWayIn(request, loudness_)) {
+        progress_.RunAside(dialog_, [&, target = *audio::TargetOf(loudness_)] {
+            levelled.emplace(audio::LevelSource(request.game, request.source, target));
         });
+        if (!levelled) {
+            levelled.emplace(std::unexpected(InstallFailure{InstallError::DecodingFailed, {}}));
+        }
+        if (*levelled && **levelled) {
+            request.source = (**levelled)->path();
+        }
+    }
+    const InstallResult result =
+        levelled && !*levelled
+            ? InstallResult(std::unexpected(levelled->error()))
+            : InstallChant(request, [this](const std::string& source, const std::string& target) {
+                  return progress_.Decode(dialog_, source, target);
+              });
     const InstallFeedback feedback = FeedbackFor(result, texts_);
     if (feedback.message) {
         messages_.Show(*feedback.message);

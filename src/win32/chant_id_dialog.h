@@ -9,6 +9,7 @@
 #include "core/chant_install.h"
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "core/settings.h"
 #include "win32/encoding_progress.h"
 #include "win32/window_fonts.h"
 
@@ -35,8 +36,9 @@ public:
     void SetCaptions(const LanguageTexts& texts);
 
     // Shows the dialog modally for one chant of `source` (UTF-8, as stored on disk) into `game`
-    // and returns when it closes. The owner stays disabled until then.
-    void AskAndInstall(std::string source, GameFolder game);
+    // and returns when it closes. The owner stays disabled until then. With the loudness on, the
+    // chant is levelled on its way in.
+    void AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness = {});
 
     // Every way of closing comes here. While a chant is being installed the close waits until
     // the installation has ended: it never stops halfway.
@@ -62,6 +64,7 @@ private:
     EncodingProgress progress_;
     std::string source_;
     std::optional<GameFolder> game_;
+    LoudnessSetting loudness_;
     bool showing_ = false;
     bool closeRequested_ = false;
 };

@@ -3,6 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <set>
+#include <thread>
 
 #include "core/change_history.h"
 #include "app/chant_texts.h"
@@ -18,7 +22,17 @@ namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
-constexpr int kColumnWidths[] = {60, 90, 150, 60, 160};
+constexpr int kColumnWidths[] = {60, 90, 150, 60, 160, 150};
+
+// The target list's entries, in the order of the modes.
+constexpr LoudnessMode kTargetModes[] = {LoudnessMode::Off, LoudnessMode::Lufs, LoudnessMode::Game};
+
+// One decimal, whatever the user's locale.
+std::string LufsText(double lufs) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, lufs, std::chars_format::fixed, 1);
+    return std::string(text, end.ptr);
+}
 
 HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
                  int id, DWORD exStyle = 0) {
@@ -36,13 +50,15 @@ std::wstring Lowered(std::string_view utf8) {
 }  // namespace
 
 ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
-                           MessageService& messages, const LanguageTexts& texts)
+                           MessageService& messages, const LanguageTexts& texts,
+                           LoudnessSetting& loudness)
     : owner_(owner),
       game_(std::move(game)),
       player_(player),
       messages_(messages),
       texts_(texts),
-      dpi_(DpiOf(owner)) {
+      dpi_(DpiOf(owner)),
+      loudness_(loudness) {
     RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantsWindow>,
                         ::GetSysColorBrush(COLOR_BTNFACE));
     const SIZE size = OuterSize(chants_layout::kClientWidth, chants_layout::kClientHeight, kStyle,
@@ -60,6 +76,7 @@ ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& pl
 }
 
 ChantsWindow::~ChantsWindow() {
+    survey_.reset();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
@@ -71,9 +88,10 @@ void ChantsWindow::CreateControls() {
                                     kChantFilterId, WS_EX_CLIENTEDGE);
     const std::wstring hint = Wide(texts_[TextKey::ChantsFilter]);
     ::SendMessageW(filter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
-    const HWND list = MakeControl(window_, WC_LISTVIEWW, "",
-                                  WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                  kChantListId, WS_EX_CLIENTEDGE);
+    // Several chants can be chosen for Level; Play and Remove take the focused one.
+    const HWND list =
+        MakeControl(window_, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+                    kChantListId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     const auto titles = ChantColumnTitles(texts_);
     for (int column = 0; column < static_cast<int>(kChantColumnCount); ++column) {
@@ -96,10 +114,45 @@ void ChantsWindow::CreateControls() {
                 kDropMissingId);
     MakeControl(window_, L"BUTTON", texts_[TextKey::RepairButton], WS_TABSTOP | BS_PUSHBUTTON,
                 kRepairChantsId);
-    for (const int id : {kChantFilterId, kChantListId, kPlayChantId, kRemoveChantId, kUndoChangeId,
-                         kDropMissingId, kRepairChantsId}) {
+    const HWND target = MakeControl(window_, L"COMBOBOX", "",
+                                    WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kTargetComboId);
+    for (const TextKey key : {TextKey::TargetOff, TextKey::TargetLufs, TextKey::TargetGame}) {
+        ::SendMessageW(target, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(Wide(texts_[key]).c_str()));
+    }
+    MakeControl(window_, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kTargetLufsId, WS_EX_CLIENTEDGE);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::LevelButton], WS_TABSTOP | BS_PUSHBUTTON,
+                kLevelButtonId);
+    for (const int id :
+         {kChantFilterId, kChantListId, kPlayChantId, kRemoveChantId, kUndoChangeId, kDropMissingId,
+          kRepairChantsId, kTargetComboId, kTargetLufsId, kLevelButtonId}) {
         SetFont(Control(id), fonts_->regular());
     }
+    // Only the player changes the number from here on: EN_CHANGE takes each one that reads.
+    SetWindowTextUtf8(Control(kTargetLufsId), LufsText(loudness_.lufs));
+    ShowTarget();
+}
+
+void ChantsWindow::ShowTarget() {
+    for (int i = 0; i < static_cast<int>(std::size(kTargetModes)); ++i) {
+        if (kTargetModes[i] == loudness_.mode) {
+            ::SendMessageW(Control(kTargetComboId), CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        }
+    }
+    const HWND number = Control(kTargetLufsId);
+    ::EnableWindow(number, !levelling_ && loudness_.mode == LoudnessMode::Lufs);
+    const bool numberReads = ParseLufs(WindowTextUtf8(number)).has_value();
+    ::EnableWindow(Control(kLevelButtonId),
+                   !levelling_ && loudness_.mode != LoudnessMode::Off &&
+                       (loudness_.mode != LoudnessMode::Lufs || numberReads));
+}
+
+void ChantsWindow::TakeTarget() {
+    const auto chosen = ::SendMessageW(Control(kTargetComboId), CB_GETCURSEL, 0, 0);
+    if (chosen >= 0 && chosen < static_cast<LRESULT>(std::size(kTargetModes))) {
+        loudness_.mode = kTargetModes[chosen];
+    }
+    ShowTarget();
 }
 
 void ChantsWindow::Layout() {
@@ -117,8 +170,17 @@ void ChantsWindow::Layout() {
                        SWP_NOZORDER | SWP_NOACTIVATE);
     };
     place(Control(kChantFilterId), margin, margin, width, row);
+    const int targetTop = buttonsTop - spacing - row;
     place(Control(kChantListId), margin, margin + row + spacing, width,
-          buttonsTop - spacing - (margin + row + spacing));
+          targetTop - spacing - (margin + row + spacing));
+    const int targetWidth = Scale(kTargetWidth, dpi_);
+    const int lufsWidth = Scale(kLufsWidth, dpi_);
+    // A drop-down list's height is its list's too.
+    place(Control(kTargetComboId), margin, targetTop, targetWidth,
+          row + Scale(kTargetListHeight, dpi_));
+    place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
+    place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
+          button, row);
     place(Control(kPlayChantId), margin, buttonsTop, button, row);
     place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
     const int repairLeft = client.right - margin - button;
@@ -152,8 +214,119 @@ void ChantsWindow::Reload() {
     }
     catalogue_ = std::move(catalogue).value_or(Catalogue{});
     rows_ = ChantRows(catalogue_, texts_);
+    // The old catalogue's chants are not the new one's: nothing stays chosen.
+    ListView_DeleteAllItems(Control(kChantListId));
     ShowRows();
     ShowLatestChange();
+    // The files may have changed under the last survey: its measures would be stale.
+    survey_.reset();
+    if (std::any_of(catalogue_.chants.begin(), catalogue_.chants.end(), HasPlayableFile)) {
+        survey_ = std::make_unique<audio::LoudnessSurvey>(game_, catalogue_, [window = window_] {
+            ::PostMessageW(window, kMeasuredMessage, 0, 0);
+        });
+    }
+}
+
+void ChantsWindow::TakeMeasures() {
+    if (!survey_) {
+        return;
+    }
+    const auto measured = survey_->Take();
+    if (measured.empty()) {
+        return;
+    }
+    const HWND list = Control(kChantListId);
+    for (const auto& [chant, loudness] : measured) {
+        ShowLoudness(rows_, chant, loudness, texts_);
+        LVFINDINFOW find{};
+        find.flags = LVFI_PARAM;
+        find.lParam = static_cast<LPARAM>(chant);
+        const auto item = ::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(&find));
+        if (item >= 0 && chant < rows_.size()) {
+            std::wstring text = Wide(rows_[chant].texts[kLoudnessColumn]);
+            LVITEMW cell{};
+            cell.iSubItem = static_cast<int>(kLoudnessColumn);
+            cell.pszText = text.data();
+            ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item),
+                           reinterpret_cast<LPARAM>(&cell));
+        }
+    }
+    if (sortColumn_ == kLoudnessColumn) {
+        ShowRows();
+    }
+}
+
+std::vector<std::size_t> ChantsWindow::ChosenChants() const {
+    const HWND list = Control(kChantListId);
+    std::set<std::size_t> chosen;
+    for (int item = ListView_GetNextItem(list, -1, LVNI_SELECTED); item >= 0;
+         item = ListView_GetNextItem(list, item, LVNI_SELECTED)) {
+        LVITEMW row{};
+        row.mask = LVIF_PARAM;
+        row.iItem = item;
+        ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+        chosen.insert(static_cast<std::size_t>(row.lParam));
+    }
+    return {chosen.begin(), chosen.end()};
+}
+
+void ChantsWindow::Level() {
+    const auto target = audio::TargetOf(loudness_);
+    if (!target || levelling_) {
+        return;
+    }
+    const std::vector<std::size_t> chosen = ChosenChants();
+    // A chant being levelled may be the one playing; measures of the old files are stale.
+    player_.Stop();
+    survey_.reset();
+    SetBusy(true);
+    std::expected<audio::LevelOutcome, std::string> outcome;
+    std::atomic<bool> finished = false;
+    std::optional<int> quit;
+    {
+        const std::jthread worker([&] {
+            try {
+                outcome = audio::LevelChosenChants(game_, catalogue_, chosen, *target, texts_);
+            } catch (...) {
+                // LevelChosenChants returns its failures as values; nothing may end the program.
+            }
+            finished = true;
+        });
+        // The window stays responsive; a close asked for meanwhile ends it afterwards.
+        while (!finished) {
+            if (const auto asked = ProcessPendingMessages(window_)) {
+                quit = asked;
+            }
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    SetBusy(false);
+    if (window_ == nullptr) {
+        return;
+    }
+    Reload();
+    ShowMessage(audio::LevelEndMessage(outcome, texts_));
+    if (quit) {
+        ::PostQuitMessage(*quit);
+    }
+}
+
+void ChantsWindow::SetBusy(bool busy) {
+    levelling_ = busy;
+    if (window_ == nullptr) {
+        return;
+    }
+    for (const int id : {kPlayChantId, kRemoveChantId, kRepairChantsId, kUndoChangeId,
+                         kDropMissingId, kTargetComboId}) {
+        ::EnableWindow(Control(id), !busy);
+    }
+    SetWindowTextUtf8(Control(kLevelButtonId),
+                      texts_[busy ? TextKey::Levelling : TextKey::LevelButton]);
+    ShowTarget();
+    if (!busy) {
+        ShowLatestChange();
+    }
 }
 
 bool ChantsWindow::RowComesFirst(const ChantRow& a, const ChantRow& b) const {
@@ -177,6 +350,8 @@ void ChantsWindow::ShowRows() {
     });
 
     const HWND list = Control(kChantListId);
+    // The chosen chants stay chosen when the rows are shown again (in a new order, say).
+    const std::vector<std::size_t> chosen = ChosenChants();
     ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(list);
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -195,6 +370,9 @@ void ChantsWindow::ShowRows() {
             } else {
                 ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
             }
+        }
+        if (std::binary_search(chosen.begin(), chosen.end(), shown[i]->chant)) {
+            ListView_SetItemState(list, index, LVIS_SELECTED, LVIS_SELECTED);
         }
     }
     // The header shows the order with its arrow.
@@ -226,7 +404,11 @@ void ChantsWindow::SortBy(int column) {
 
 const CatalogueChant* ChantsWindow::SelectedChant() const {
     const HWND list = Control(kChantListId);
-    const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    // With several chosen, the one with the focus, as the keyboard and the mouse leave it.
+    int selected = ListView_GetNextItem(list, -1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (selected < 0) {
+        selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    }
     if (selected < 0) {
         return nullptr;
     }
@@ -255,8 +437,10 @@ void ChantsWindow::RemoveSelected() {
     if (!Confirm(window_, RemoveQuestion(which, texts_))) {
         return;
     }
-    // The file may be the one playing.
+    // The file may be the one playing, or the one being measured (on Windows a file open for
+    // reading cannot be replaced).
     player_.Stop();
+    survey_.reset();
     if (const auto removed = RemoveChant(game_, which); !removed) {
         ShowError(removed.error());
     }
@@ -266,6 +450,7 @@ void ChantsWindow::RemoveSelected() {
 void ChantsWindow::Repair() {
     const bool dropMissing =
         ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    survey_.reset();
     const auto repaired = RepairChants(game_, dropMissing);
     Reload();
     if (!repaired) {
@@ -276,8 +461,9 @@ void ChantsWindow::Repair() {
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing.
+    // The change may have installed the file that is playing or being measured.
     player_.Stop();
+    survey_.reset();
     if (const auto undone = UndoLatestChange(game_); !undone) {
         ShowError(undone.error());
     }
@@ -339,6 +525,22 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                 case kUndoChangeId:
                     Undo();
                     return 0;
+                case kTargetComboId:
+                    if (HIWORD(wParam) == CBN_SELCHANGE) {
+                        TakeTarget();
+                    }
+                    return 0;
+                case kTargetLufsId:
+                    if (HIWORD(wParam) == EN_CHANGE) {
+                        if (const auto lufs = ParseLufs(WindowTextUtf8(Control(kTargetLufsId)))) {
+                            loudness_.lufs = *lufs;
+                        }
+                        ShowTarget();
+                    }
+                    return 0;
+                case kLevelButtonId:
+                    Level();
+                    return 0;
                 case IDCANCEL:
                     // Escape.
                     showing_ = false;
@@ -348,6 +550,9 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
             }
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case kMeasuredMessage:
+            TakeMeasures();
+            return 0;
         case WM_SIZE:
             if (fonts_ != nullptr) {
                 Layout();

@@ -9,23 +9,30 @@
 #include <vector>
 
 #include "audio/preview_player.h"
+#include "app/window_levelling.h"
 #include "core/chant_catalogue.h"
 #include "app/chants_table.h"
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "core/settings.h"
 #include "win32/window_fonts.h"
 
 namespace stadivox::win32 {
 
-// The chants a game holds, "Installed chants": a list of kind, ID, file, length and state (what
-// the check found) that sorts by the column whose header is clicked, a filter, Play, Remove and
-// Repair, and Undo, which takes back the game's latest change and names it. Shown modally over
-// the main window, in the language of the texts given.
+// The chants a game holds, "Installed chants": a list of kind, ID, file, length, state (what the
+// check found) and loudness (measured on a worker thread, filled in as it comes) that sorts by
+// the column whose header is clicked, a filter, Play, Remove and Repair, Undo, which takes back
+// the game's latest change and names it, and the loudness target (the player's setting, changed
+// here) with Level, which brings the chosen chants, or all, to it as one change. Shown modally
+// over the main window, in the language of the texts given.
 class ChantsWindow {
 public:
     static constexpr wchar_t kClassName[] = L"StadivoxChantsWindow";
+    // Posted by the loudness survey's worker when it has measured a chant.
+    static constexpr UINT kMeasuredMessage = WM_APP + 1;
+
     ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
-                 MessageService& messages, const LanguageTexts& texts);
+                 MessageService& messages, const LanguageTexts& texts, LoudnessSetting& loudness);
     ChantsWindow(const ChantsWindow&) = delete;
     ChantsWindow& operator=(const ChantsWindow&) = delete;
     ~ChantsWindow();
@@ -36,8 +43,10 @@ public:
 
     // Shows the window and returns when it is closed; the owner stays disabled until then.
     void ShowModal();
-    // Reads the game again.
+    // Reads the game again and measures its chants anew.
     void Reload();
+    // Whether every chant shown has been measured.
+    bool MeasuringFinished() const { return !survey_ || survey_->Finished(); }
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -58,6 +67,14 @@ private:
     void ShowError(const std::string& text);
     void ShowMessage(const Message& message);
     LRESULT OnNotify(const NMHDR& header);
+    void ShowTarget();
+    void TakeTarget();
+    // Shows the measures the survey has made so far.
+    void TakeMeasures();
+    // The chosen rows' chants (indexes in the catalogue); empty when none is chosen.
+    std::vector<std::size_t> ChosenChants() const;
+    void Level();
+    void SetBusy(bool busy);
 
     HWND owner_;
     GameFolder game_;
@@ -72,6 +89,10 @@ private:
     std::size_t sortColumn_ = kKindColumn;
     bool ascending_ = true;
     bool showing_ = false;
+    LoudnessSetting& loudness_;
+    bool levelling_ = false;
+    // Destroyed first: its worker may still post a note to this window.
+    std::unique_ptr<audio::LoudnessSurvey> survey_;
 };
 
 }  // namespace stadivox::win32

@@ -1,5 +1,10 @@
 #include "win32/encoding_progress.h"
 
+#include <commctrl.h>
+
+#include <atomic>
+#include <thread>
+
 #include "audio/decode_to_wav.h"
 #include "app/window_texts.h"
 #include "win32/message_loop.h"
@@ -28,6 +33,38 @@ std::expected<void, std::string> EncodingProgress::Decode(HWND owner, const std:
         ::PostQuitMessage(*quit_);
     }
     return decoded;
+}
+
+void EncodingProgress::RunAside(HWND owner, const std::function<void()>& work) {
+    running_ = true;
+    quit_.reset();
+    window_.Show(owner, kEncodingCaption);
+    // A marquee: the bar moves without telling how far the work has come.
+    const HWND bar = window_.bar();
+    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
+    ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
+    std::atomic<bool> finished = false;
+    {
+        const std::jthread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                // The work returns its failures as values; nothing may end the program here.
+            }
+            finished = true;
+        });
+        while (!finished) {
+            if (const auto quit = ProcessPendingMessages(owner)) {
+                quit_ = quit;
+            }
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    window_.Hide();
+    running_ = false;
+    if (quit_) {
+        ::PostQuitMessage(*quit_);
+    }
 }
 
 }  // namespace stadivox::win32

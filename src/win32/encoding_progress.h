@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,12 @@ public:
     // `owner` is the window the progress window stays above; its keyboard navigation goes on.
     std::expected<void, std::string> Decode(HWND owner, const std::string& source,
                                             const std::string& target);
+
+    // Runs `work` on a worker thread with the same window shown, its bar busy (the work tells
+    // no progress), while the windows handle their messages; IsRunning holds meanwhile, as during
+    // a decoding, and a quit request is kept for after the work. Anything `work` throws ends on
+    // its thread.
+    void RunAside(HWND owner, const std::function<void()>& work);
 
     bool IsRunning() const { return running_; }
     // The open window, or null between decodings.

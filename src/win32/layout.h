@@ -32,6 +32,9 @@ enum ControlId : int {
     kDropMissingId,
     kRepairChantsId,
     kUndoChangeId,
+    kTargetComboId,
+    kTargetLufsId,
+    kLevelButtonId,
 };
 
 // The designed geometry in pixels at 96 DPI: client sizes, and each control's left, top, width
@@ -84,13 +87,17 @@ inline constexpr DesignedRect kText{12, 2, 296, 15};
 
 // Sizes only: the chants window is laid out from its client size, which the user may change.
 namespace chants_layout {
-inline constexpr int kClientWidth = 560;
+inline constexpr int kClientWidth = 680;
 inline constexpr int kClientHeight = 400;
 inline constexpr int kMargin = 9;
 inline constexpr int kSpacing = 6;
 inline constexpr int kRowHeight = 23;
 inline constexpr int kButtonWidth = 80;
 inline constexpr int kSwitchWidth = 200;
+// The loudness target's row, above the buttons: its choice, its number and Level.
+inline constexpr int kTargetWidth = 200;
+inline constexpr int kTargetListHeight = 120;
+inline constexpr int kLufsWidth = 60;
 }  // namespace chants_layout
 
 }  // namespace stadivox::win32

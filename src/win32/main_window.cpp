@@ -173,6 +173,7 @@ void MainWindow::ApplyStartUpState(const StartUpState& start) {
         SetChecked(kRussianSwitchId, start.russian);
     }
     gameFolderEdit_->SetText(start.gameFolder);
+    loudness_ = start.loudness;
     checkedLanguage_ = IsChecked(kEnglishSwitchId)   ? Language::English
                        : IsChecked(kRussianSwitchId) ? Language::Russian
                                                      : Language::None;
@@ -199,6 +200,7 @@ Settings MainWindow::EndState() const {
     settings.playSample = IsChecked(kPlayOnClickId);
     settings.english = IsChecked(kEnglishSwitchId);
     settings.russian = IsChecked(kRussianSwitchId);
+    settings.loudness = loudness_;
     return settings;
 }
 
@@ -296,7 +298,7 @@ void MainWindow::AskForIdAndInstall(const std::string& source) {
     if (!game || idDialog_ == nullptr) {
         return;
     }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game); });
+    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
 }
 
 void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
@@ -326,7 +328,7 @@ void MainWindow::ShowChants() {
         return;
     }
     RunAction([&] {
-        ChantsWindow chants(window_, game, player_, *environment_.messages, texts_);
+        ChantsWindow chants(window_, game, player_, *environment_.messages, texts_, loudness_);
         chantsWindow_ = &chants;
         chants.ShowModal();
         chantsWindow_ = nullptr;

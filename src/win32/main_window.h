@@ -135,6 +135,8 @@ private:
     // Dropped, waiting to be installed once the drop has been answered.
     std::vector<fs::path> droppedFiles_;
     LanguageTexts texts_;
+    // The loudness target: changed in the installed chants window, used by the ID dialog.
+    LoudnessSetting loudness_;
     // The language switch that was checked when the language was last loaded: a click on the
     // checked switch loads nothing.
     enum class Language { None, English, Russian } checkedLanguage_ = Language::English;

@@ -66,5 +66,38 @@ TEST(ChantsTable, EqualCellsShareAPlaceAndTextsComeFromTheLanguage) {
     EXPECT_EQ(rows[0].places[kLengthColumn], rows[1].places[kLengthColumn]) << "no WAV file";
 }
 
+// The loudness column says what it waits for, then each chant's measure as it comes, and sorts
+// by the number of LUFS with the chants that have none first.
+TEST(ChantsTable, LoudnessShowsAsMeasuredAndSortsByItsNumber) {
+    Catalogue catalogue;
+    for (const char* id : {"1", "2", "3", "4"}) {
+        CatalogueChant chant = Chant(ChantKind::Player, id);
+        chant.files.push_back(
+            ChantFile{std::string("fm_pl_") + id + ".wav", 1000, WavFacts{1, 2, 44100, 16, 900}});
+        catalogue.chants.push_back(chant);
+    }
+    catalogue.chants[3].files.front().wav->bitsPerSample = 24;  // not played by the game
+    LanguageTexts texts;
+    texts[TextKey::LoudnessMeasuring] = "wait";
+    texts[TextKey::LoudnessNoSound] = "none";
+    texts[TextKey::LoudnessSilent] = "quiet";
+    auto rows = ChantRows(catalogue, texts);
+    EXPECT_EQ(rows[0].texts[kLoudnessColumn], "wait");
+    EXPECT_EQ(rows[3].texts[kLoudnessColumn], "none");
+    EXPECT_TRUE(HasPlayableFile(catalogue.chants[0]));
+    EXPECT_FALSE(HasPlayableFile(catalogue.chants[3]));
+
+    ShowLoudness(rows, 0, {ChantLoudness::State::Measured, -9.04, -0.96}, texts);
+    ShowLoudness(rows, 1, {ChantLoudness::State::Measured, -23.25, -12.0}, texts);
+    ShowLoudness(rows, 2, {ChantLoudness::State::Silent}, texts);
+    EXPECT_EQ(rows[0].texts[kLoudnessColumn], "-9.0 LUFS / -1.0 dBTP");
+    EXPECT_EQ(rows[1].texts[kLoudnessColumn], "-23.2 LUFS / -12.0 dBTP");
+    EXPECT_EQ(rows[2].texts[kLoudnessColumn], "quiet");
+    EXPECT_EQ(SortedIds(rows, kLoudnessColumn), (std::vector<std::string>{"3", "4", "2", "1"}))
+        << "without a number first, then from the quietest";
+    EXPECT_EQ(rows[2].places[kLoudnessColumn], rows[3].places[kLoudnessColumn]);
+    EXPECT_EQ(ChantColumnTitles(LanguageTexts())[kLoudnessColumn], "Громкость");
+}
+
 }  // namespace
 }  // namespace stadivox

@@ -157,14 +157,16 @@ SectionModel ModelSection(const std::vector<ListLine>& lines, std::string_view s
 
 // --- settings.ini -------------------------------------------------------------------------
 
-constexpr std::array<std::string_view, 5> kSettingsKeys = {
-    Settings::kDefaultDirKey, Settings::kFMPathKey, Settings::kPlaySampleKey, Settings::kEnglishKey,
-    Settings::kRussianKey};
+constexpr std::array<std::string_view, 6> kSettingsKeys = {
+    Settings::kDefaultDirKey, Settings::kFMPathKey,  Settings::kPlaySampleKey,
+    Settings::kEnglishKey,    Settings::kRussianKey, Settings::kLoudnessKey};
+// The loudness key is the save's only while the loudness is on or the file held it already.
+constexpr std::size_t kLoudnessKeyIndex = 5;
 
-std::array<std::string, 5> SettingsTexts(const Settings& settings) {
+std::array<std::string, 6> SettingsTexts(const Settings& settings) {
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    return {settings.defaultDir, settings.fmPath, flag(settings.playSample), flag(settings.english),
-            flag(settings.russian)};
+    return {settings.defaultDir,    settings.fmPath,        flag(settings.playSample),
+            flag(settings.english), flag(settings.russian), LoudnessSettingText(settings.loudness)};
 }
 
 // The lines of a file as the program reads them, and the same lines in the file's own bytes.
@@ -187,9 +189,10 @@ ReadLines Lines(std::string_view file) {
 
 // Saving `saved` turned `before` into `after`: every line that the save does not own (the first
 // [Settings] section's header when the save had to add it, and the first line of each of its
-// five keys) is kept, in order, as the same text; as the same bytes too while the file stays in
-// its encoding. Only a last line without a line end may gain a CR LF, when a line follows it now.
-// The five lines hold exactly the values saved.
+// five keys, and of the loudness key when the file held it or the loudness is on) is kept, in
+// order, as the same text; as the same bytes too while the file stays in its encoding. Only a last
+// line without a line end may gain a CR LF, when a line follows it now. The five lines hold exactly
+// the values saved.
 std::string CheckKeptLines(std::string_view before, std::string_view after, const Settings& saved) {
     const ReadLines in = Lines(before);
     const ReadLines out = Lines(after);
@@ -205,6 +208,13 @@ std::string CheckKeptLines(std::string_view before, std::string_view after, cons
     }
     const auto texts = SettingsTexts(saved);
     for (std::size_t k = 0; k < kSettingsKeys.size(); ++k) {
+        if (k == kLoudnessKeyIndex && !inModel.keys[k] &&
+            saved.loudness.mode == LoudnessMode::Off) {
+            if (outModel.keys[k]) {
+                return "the loudness key was added while the loudness is off";
+            }
+            continue;
+        }
         if (inModel.keys[k]) {
             owned.insert(inModel.keys[k]->line);
         }
@@ -285,6 +295,10 @@ std::string CheckSave(const fs::path& file, const Settings& saved) {
         again->russian != saved.russian) {
         return "a flag did not read back";
     }
+    if (again->loudness != saved.loudness) {
+        return "the loudness read back as " + Shown(LoudnessSettingText(again->loudness)) +
+               ", saved as " + Shown(LoudnessSettingText(saved.loudness));
+    }
     SaveSettings(file, saved);
     if (!oneLine(saved.defaultDir) || !oneLine(saved.fmPath)) {
         return {};  // saved twice, such a value's line can differ
@@ -314,6 +328,10 @@ std::string SettingsProperty(const fs::path& scratch, std::string_view input) {
     changed.playSample = !changed.playSample;
     changed.english = !changed.english;
     changed.russian = !changed.russian;
+    // Off becomes a number and any other loudness off, so that both roads of the key are taken.
+    changed.loudness = changed.loudness.mode == LoudnessMode::Off
+                           ? LoudnessSetting{LoudnessMode::Lufs, -14.5}
+                           : LoudnessSetting{};
     if (auto broken = CheckSave(file, changed); !broken.empty()) {
         return broken;
     }

@@ -1,6 +1,8 @@
 // The installed chants window, the button that opens it, and files dropped on the main window.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
@@ -8,10 +10,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "audio/loudness.h"
+#include "audio/pcm_sound.h"
 #include "audio_corpus.h"
+#include "app/chants_table.h"
 #include "game_fixture.h"
 #include "gui/chants_window.h"
 #include "program_fixture.h"
+#include "tone_wav.h"
 
 namespace stadivox {
 namespace {
@@ -38,7 +44,7 @@ protected:
     }
     std::unique_ptr<ChantsWindow> OpenWindow() {
         return std::make_unique<ChantsWindow>(game.Game(), running->player(), messages, questions,
-                                              Window().texts());
+                                              Window().texts(), loudness);
     }
     static void Select(QTableWidget& table, int idColumnRowWith, const QString& id) {
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -50,7 +56,34 @@ protected:
         ADD_FAILURE() << "no row for " << id.toStdString();
     }
 
+    // The loudness of a chant file, measured as the tests measure it.
+    static double MeasuredLufs(const fs::path& file) {
+        const auto sound = audio::ReadPcmSound(Utf8FromPath(file));
+        EXPECT_TRUE(sound.has_value()) << Utf8FromPath(file);
+        const auto loudness =
+            sound ? audio::MeasureLoudness(*sound) : std::expected<audio::Loudness, std::string>();
+        return loudness && loudness->integrated ? *loudness->integrated : 0.0;
+    }
+    // The number of LUFS a loudness cell shows: "-16.2 LUFS / -1.3 dBTP".
+    static double ShownLufs(const QString& cell) {
+        EXPECT_TRUE(cell.endsWith(" dBTP") && cell.contains(" LUFS / ")) << cell.toStdString();
+        return cell.section(' ', 0, 0).toDouble();
+    }
+    static QString CellOf(const QTableWidget& table, const QString& id, int column) {
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, kIdColumn)->text() == id) {
+                return table.item(row, column)->text();
+            }
+        }
+        ADD_FAILURE() << "no row for " << id.toStdString();
+        return {};
+    }
+    static void WaitForMeasures(const QTableWidget& table) {
+        QTRY_VERIFY_WITH_TIMEOUT(!Column(table, kLoudnessColumn).contains("measuring..."), 20000);
+    }
+
     test::GameFixture game;
+    LoudnessSetting loudness;
 };
 
 TEST_F(ChantsWindowTest, TableShowsTheChantsSortsAndFilters) {
@@ -95,6 +128,9 @@ TEST_F(ChantsWindowTest, WindowSpeaksTheChosenLanguage) {
     EXPECT_EQ(window->findChild<QPushButton*>("removeButton")->text(), "Удалить...");
     auto* table = window->findChild<QTableWidget*>("chantTable");
     EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Состояние");
+    EXPECT_EQ(table->horizontalHeaderItem(kLoudnessColumn)->text(), "Громкость");
+    EXPECT_EQ(window->findChild<QPushButton*>("levelButton")->text(), "Выровнять");
+    EXPECT_EQ(window->findChild<QComboBox*>("targetCombo")->itemText(2), "Громкость кричалок игры");
     EXPECT_EQ(Column(*table, 0), (QStringList{"Игрок", "Команда"}));
     EXPECT_EQ(Column(*table, 4), (QStringList{"в порядке", "нет файла"}));
     Select(*table, 1, "123");
@@ -128,6 +164,115 @@ TEST_F(ChantsWindowTest, UndoTakesBackTheLatestChange) {
     EXPECT_EQ(Column(*table, 1), (QStringList{"123", "45"}));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Each chant's loudness and true peak fill their column as they are measured; Level, with no
+// chant chosen, brings every chant to the target as one change, and Undo takes it back.
+TEST_F(ChantsWindowTest, LoudnessColumnAndLevelToANumberThatUndoTakesBack) {
+    game.root.Write("game/data/sounds/fm_pl_123.wav", test::ToneWav(3, 0.05));
+    game.root.Write("game/data/sounds/fm_tm_45.wav", test::ToneWav(3, 0.5));
+    const std::string quiet = test::ReadBytes(game.Sounds() / "fm_pl_123.wav");
+    const std::string loud = test::ReadBytes(game.Sounds() / "fm_tm_45.wav");
+    loudness = {LoudnessMode::Lufs, -20.0};
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    EXPECT_EQ(table->horizontalHeaderItem(kLoudnessColumn)->text(), "Loudness");
+    WaitForMeasures(*table);
+    EXPECT_NEAR(ShownLufs(CellOf(*table, "123", kLoudnessColumn)),
+                MeasuredLufs(game.Sounds() / "fm_pl_123.wav"), 0.051);
+    EXPECT_NEAR(ShownLufs(CellOf(*table, "45", kLoudnessColumn)),
+                MeasuredLufs(game.Sounds() / "fm_tm_45.wav"), 0.051);
+    EXPECT_LT(ShownLufs(CellOf(*table, "123", kLoudnessColumn)), -20.0);
+    EXPECT_GT(ShownLufs(CellOf(*table, "45", kLoudnessColumn)), -10.0);
+    table->sortByColumn(kLoudnessColumn, Qt::DescendingOrder);
+    EXPECT_EQ(Column(*table, kIdColumn), (QStringList{"45", "123"})) << "sorted by the number";
+
+    auto* target = window->findChild<QComboBox*>("targetCombo");
+    EXPECT_EQ(target->currentText(), "Loudness in LUFS:") << "the setting chose the number";
+    EXPECT_EQ(window->findChild<QDoubleSpinBox*>("targetLufsSpin")->value(), -20.0);
+    auto* level = window->findChild<QPushButton*>("levelButton");
+    ASSERT_TRUE(level->isEnabled());
+    level->click();
+    EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_123.wav"), -20.0, 0.5);
+    EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_tm_45.wav"), -20.0, 0.5);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(messages.shown[0].text.starts_with("2 levelled to -20.0 LUFS, 0 skipped\n"))
+        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("Team 45: -20."), std::string::npos)
+        << messages.shown[0].text;
+    // The window read the game again and measures the levelled chants.
+    WaitForMeasures(*table);
+    EXPECT_NEAR(ShownLufs(CellOf(*table, "45", kLoudnessColumn)), -20.0, 0.5);
+
+    auto* undo = window->findChild<QPushButton*>("undoButton");
+    EXPECT_EQ(undo->text(), "Undo levelling of 2 chants");
+    undo->click();
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_123.wav"), quiet);
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_45.wav"), loud);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The target is the player's setting, chosen here: "match the game" in a game of too few chants
+// says that -16 LUFS serves; Level takes the chosen chants only, says which it skipped, and
+// which the true peak ceiling held below the target.
+TEST_F(ChantsWindowTest, LevelTakesTheChosenChantsAndSaysWhatItDid) {
+    game.root.Write("game/data/sounds/fm_pl_123.wav", test::ToneWav(2, 0.05));
+    game.root.Write("game/data/sounds/fm_tm_45.wav", test::ToneWav(2, 0.5));
+    const std::string loud = test::ReadBytes(game.Sounds() / "fm_tm_45.wav");
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    auto* level = window->findChild<QPushButton*>("levelButton");
+    auto* target = window->findChild<QComboBox*>("targetCombo");
+    EXPECT_EQ(target->currentText(), "Loudness as it is");
+    EXPECT_FALSE(level->isEnabled()) << "off: nothing to level to";
+    target->setCurrentIndex(2);
+    EXPECT_EQ(target->currentText(), "Loudness of the game's chants");
+    EXPECT_EQ(loudness.mode, LoudnessMode::Game) << "the setting follows the window";
+    ASSERT_TRUE(level->isEnabled());
+
+    Select(*table, kIdColumn, "123");
+    level->click();
+    EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_123.wav"), -16.0, 0.5);
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_45.wav"), loud) << "not chosen";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string said = messages.shown[0].text;
+    EXPECT_TRUE(said.starts_with("1 levelled to -16.0 LUFS (" +
+                                 Window().texts()[TextKey::LevelTooFewChants] +
+                                 "), 0 skipped\nPlayer 123: -1"))
+        << said;
+    EXPECT_TRUE(said.ends_with(" dBTP")) << said;
+
+    // A number so loud that the tone's true peak would pass -1 dBTP, for a chant without a file
+    // and the loud one.
+    target->setCurrentIndex(1);
+    window->findChild<QDoubleSpinBox*>("targetLufsSpin")->setValue(-0.5);
+    EXPECT_EQ(loudness, (LoudnessSetting{LoudnessMode::Lufs, -0.5}));
+    game.root.Write(
+        "game/data/match events/match_sounds.cfg",
+        std::string(test::kRealisticList) + "SOUND_PLAYER_CHANT, \"FM_pl_8\", 0, 1, 2, 0\r\n");
+    window->Reload();
+    table->clearSelection();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QString id = table->item(row, kIdColumn)->text();
+        if (id == "45" || id == "8") {
+            table->selectionModel()->select(
+                table->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    level->click();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    const Message& held = messages.shown[1];
+    EXPECT_EQ(held.icon, MessageIcon::Warning);
+    EXPECT_TRUE(held.text.starts_with("1 levelled to -0.5 LUFS, 1 skipped\n")) << held.text;
+    EXPECT_NE(held.text.find(Window().texts()[TextKey::LevelHeldByPeak]), std::string::npos)
+        << held.text;
+    EXPECT_NE(held.text.find("Player 8: no WAV file the game plays"), std::string::npos)
+        << held.text;
+    const double louder = MeasuredLufs(game.Sounds() / "fm_tm_45.wav");
+    EXPECT_GT(louder, -6.0) << "levelled up as far as the ceiling lets it";
+    EXPECT_LT(louder, -0.9);
 }
 
 TEST_F(ChantsWindowTest, RemoveAsksFirstThenRemovesFileAndLine) {

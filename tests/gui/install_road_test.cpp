@@ -9,9 +9,12 @@
 
 #include <functional>
 
+#include "audio/loudness.h"
+#include "audio/pcm_sound.h"
 #include "audio_corpus.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
+#include "tone_wav.h"
 #include "wav_file.h"
 
 namespace stadivox {
@@ -348,6 +351,61 @@ TEST_F(InstallRoad, CloseDuringDecodingFinishesTheActionInOneGame) {
     EXPECT_EQ(test::ListFolder(other / "data/sounds"), "");
     EXPECT_EQ(test::ReadBytes(other / "data/match events/match_sounds.cfg"), test::kRealisticList);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// With a loudness saved in the settings, a chant is levelled on its way in, a WAV file and an
+// MP3 alike, with the progress window shown and the dialog holding a close until the end; the
+// setting is saved again when the program ends.
+TEST_F(InstallRoad, SavedLoudnessLevelsTheChantOnItsWayIn) {
+    Stop();
+    music.Write("loud.wav", test::ToneWav(3, 0.5));
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n" +
+                  "Loudness=-20\r\n");
+    Start();
+    Folders()->MoveTo(music.path());
+    const auto lufsOf = [](const fs::path& file) {
+        const auto sound = audio::ReadPcmSound(Utf8FromPath(file));
+        EXPECT_TRUE(sound.has_value()) << Utf8FromPath(file);
+        const auto loudness = audio::MeasureLoudness(sound.value_or(audio::PcmSound{}));
+        return loudness && loudness->integrated ? *loudness->integrated : 0.0;
+    };
+    bool progressShown = false;
+    bool closeWaited = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!progressShown && Dialog().progress().window() != nullptr) {
+            progressShown = true;
+            Dialog().close();
+            closeWaited = Dialog().isVisible();
+        }
+    });
+    watch.start();
+    const DialogState wav = InstallByDoubleClick("loud.wav", "7");
+    watch.stop();
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(closeWaited);
+    EXPECT_FALSE(wav.openAfterConfirm);
+    EXPECT_NE(test::ReadBytes(Sounds() / "fm_pl_7.wav"), test::ReadBytes(music / "loud.wav"));
+    EXPECT_NEAR(lufsOf(Sounds() / "fm_pl_7.wav"), -20.0, 0.5);
+    EXPECT_EQ(List(), std::string(test::kRealisticList) +
+                          "\r\nSOUND_PLAYER_CHANT, \"FM_pl_7\", 0, 1, 2, 0\r\n");
+
+    const DialogState mp3 = InstallByDoubleClick("song.mp3", "8");
+    EXPECT_FALSE(mp3.openAfterConfirm);
+    EXPECT_NEAR(lufsOf(Sounds() / "fm_pl_8.wav"), -20.0, 0.5);
+    const test::WavFile decoded = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_8.wav"));
+    EXPECT_EQ(decoded.sampleRate, 22050u) << "at the source's own rate";
+    EXPECT_EQ(decoded.bitsPerSample, 16);
+
+    // A file that holds no audio still says what it always said, and changes nothing.
+    const DialogState broken = InstallByDoubleClick("not audio.mp3", "9");
+    EXPECT_TRUE(broken.openAfterConfirm);
+    EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_9.wav"));
+    ExpectOnlyMessage(TextKey::ErrorToWaw, MessageIcon::Error);
+    Stop();
+    EXPECT_NE(test::ReadBytes(program / "settings.ini").find("\r\nLoudness=-20\r\n"),
+              std::string::npos);
 }
 
 TEST_F(InstallRoad, MainWindowIsDisabledWhileTheDialogIsOpen) {

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/loudness.h"
+#include "audio/pcm_sound.h"
 #include "audio_corpus.h"
 #include "app/chant_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
+#include "tone_wav.h"
 #include "win32/chants_window.h"
 #include "win32/questions.h"
 #include "win32/wide_text.h"
@@ -219,6 +222,7 @@ TEST_F(ChantsTest, WindowSpeaksTheChosenLanguage) {
         const HWND header = ListView_GetHeader(window.Control(kChantListId));
         ::SendMessageW(header, HDM_GETITEMW, kStateColumn, reinterpret_cast<LPARAM>(&title));
         EXPECT_EQ(Utf8(buffer), "Состояние");
+        EXPECT_EQ(Text(window.Control(kLevelButtonId)), "Выровнять");
         Select(window, "123");
         const BoxAnswer no(IDNO);
         ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
@@ -250,6 +254,82 @@ TEST_F(ChantsTest, UndoTakesBackTheLatestChange) {
     EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_123.wav"), Corpus("tone44k.wav"));
     EXPECT_EQ(List(), listBefore);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+double MeasuredLufs(const fs::path& file) {
+    const auto sound = audio::ReadPcmSound(Utf8FromPath(file));
+    EXPECT_TRUE(sound.has_value()) << Utf8FromPath(file);
+    const auto loudness = audio::MeasureLoudness(sound.value_or(audio::PcmSound{}));
+    return loudness && loudness->integrated ? *loudness->integrated : 0.0;
+}
+
+// The loudness column fills in as the chants are measured and sorts by its number; the target
+// chosen in the window (the player's setting, saved when the program ends) and Level bring the
+// chosen chants to it as one change, which Undo takes back to the byte.
+TEST_F(ChantsTest, LevelBringsTheChosenChantsToTheTargetAndUndoTakesItBack) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", test::ToneWav(3, 0.05));
+    // Louder than the corpus's tone of chant 9.
+    game.Write("FM 2009\\data\\sounds\\fm_tm_45.wav", test::ToneWav(3, 0.9));
+    const std::string quiet = test::ReadBytes(Sounds() / "fm_pl_123.wav");
+    const std::string loud = test::ReadBytes(Sounds() / "fm_tm_45.wav");
+    const std::string untouched = test::ReadBytes(Sounds() / "fm_pl_9.wav");
+    WithChantsWindow([&](ChantsWindow& window) {
+        const HWND list = window.Control(kChantListId);
+        for (int waited = 0; waited < 2000 && !window.MeasuringFinished(); ++waited) {
+            test::Wait(10);
+        }
+        ASSERT_TRUE(window.MeasuringFinished());
+        test::Wait(50);
+        ClickHeader(window, kLoudnessColumn);
+        Rows ids;
+        Rows cells;
+        for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+            ids.push_back(CellText(list, row, kIdColumn));
+            cells.push_back(CellText(list, row, kLoudnessColumn));
+        }
+        ASSERT_EQ(ids.size(), 4u);
+        EXPECT_EQ(ids[0], "1000") << "no number first";
+        EXPECT_EQ(cells[0], "no WAV file the game plays");
+        EXPECT_EQ(ids[1], "123");
+        EXPECT_EQ(ids[3], "45");
+        const double shown = std::stod(cells[3]);
+        EXPECT_NEAR(shown, MeasuredLufs(Sounds() / "fm_tm_45.wav"), 0.051) << cells[3];
+        EXPECT_TRUE(cells[3].ends_with(" dBTP")) << cells[3];
+
+        const HWND level = window.Control(kLevelButtonId);
+        EXPECT_FALSE(::IsWindowEnabled(level)) << "the loudness is off";
+        const HWND target = window.Control(kTargetComboId);
+        ::SendMessageW(target, CB_SETCURSEL, 1, 0);
+        ::SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(kTargetComboId, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(target));
+        EXPECT_TRUE(::IsWindowEnabled(window.Control(kTargetLufsId)));
+        test::SetText(window.Control(kTargetLufsId), "loud");
+        EXPECT_FALSE(::IsWindowEnabled(level)) << "no number to level to";
+        test::SetText(window.Control(kTargetLufsId), "-20");
+        ASSERT_TRUE(::IsWindowEnabled(level));
+
+        Select(window, "123");
+        Select(window, "45");
+        ::SendMessageW(level, BM_CLICK, 0, 0);
+        EXPECT_EQ(Text(level), "Level");
+        EXPECT_EQ(Text(window.Control(kUndoChangeId)), "Undo levelling of 2 chants");
+    });
+    EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_123.wav"), -20.0, 0.5);
+    EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_tm_45.wav"), -20.0, 0.5);
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), untouched) << "not chosen";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.starts_with("2 levelled to -20.0 LUFS, 0 skipped\n"))
+        << messages.shown[0].text;
+    EXPECT_EQ(Main().EndState().loudness, (LoudnessSetting{LoudnessMode::Lufs, -20.0}));
+
+    WithChantsWindow([&](ChantsWindow& window) {
+        EXPECT_EQ(::SendMessageW(window.Control(kTargetComboId), CB_GETCURSEL, 0, 0), 1)
+            << "the window shows the setting";
+        EXPECT_EQ(Text(window.Control(kTargetLufsId)), "-20.0");
+        ::SendMessageW(window.Control(kUndoChangeId), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_123.wav"), quiet);
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_tm_45.wav"), loud);
 }
 
 TEST_F(ChantsTest, RemoveAsksFirstAndTakesTheFileAndItsLineOnly) {

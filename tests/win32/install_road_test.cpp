@@ -7,11 +7,14 @@
 
 #include <functional>
 
+#include "audio/loudness.h"
+#include "audio/pcm_sound.h"
 #include "audio_corpus.h"
 #include "case_name.h"
 #include "app/window_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
+#include "tone_wav.h"
 #include "wav_file.h"
 #include "win32/wide_text.h"
 
@@ -129,6 +132,40 @@ TEST_F(InstallRoad, WavTheGameCannotPlayGoesInConvertedAndIsSaidSo) {
     const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_12.wav"));
     EXPECT_EQ(wav.bitsPerSample, 16);
     ExpectOnlyMessage(TextKey::WavConverted, MessageIcon::Information);
+}
+
+// With "match the game" saved in the settings, a chant is levelled on its way in to the median
+// of the game's chants, with the progress window shown; the setting is saved again at the end.
+TEST_F(InstallRoad, SavedLoudnessLevelsTheChantToTheGamesOnItsWayIn) {
+    Stop();
+    for (const char* chant : {"fm_pl_1.wav", "fm_pl_2.wav", "fm_pl_3.wav"}) {
+        game.Write(std::string("FM 2009\\data\\sounds\\") + chant, test::ToneWav(1, 0.1));
+    }
+    music.Write("tone.wav", test::ToneWav(3, 0.7));
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
+                  "\r\nPlaySample=0\r\nLoudness=game\r\n");
+    Start();
+    Main().folderList().MoveTo(music.path());
+    const auto lufsOf = [](const fs::path& file) {
+        const auto sound = audio::ReadPcmSound(Utf8FromPath(file));
+        EXPECT_TRUE(sound.has_value()) << Utf8FromPath(file);
+        const auto loudness = audio::MeasureLoudness(sound.value_or(audio::PcmSound{}));
+        return loudness && loudness->integrated ? *loudness->integrated : 0.0;
+    };
+    bool progressShown = false;
+    const test::WhenReady watch(
+        [this] { return Dialog().progress().window() != nullptr; },
+        [&] { progressShown = Text(Dialog().progress().window()) == kEncodingCaption; });
+    const DialogState dialog = InstallByDoubleClick("tone.wav", L"7");
+    EXPECT_FALSE(dialog.openAfterConfirm);
+    EXPECT_TRUE(progressShown);
+    EXPECT_NEAR(lufsOf(Sounds() / "fm_pl_7.wav"), lufsOf(Sounds() / "fm_pl_1.wav"), 0.5);
+    EXPECT_EQ(List(), std::string(test::kRealisticList) +
+                          "\r\nSOUND_PLAYER_CHANT, \"FM_pl_7\", 0, 1, 2, 0\r\n");
+    EXPECT_TRUE(messages.shown.empty());
+    CloseAndRunToTheEnd();
+    EXPECT_NE(test::ReadBytes(program / "settings.ini").find("\r\nLoudness=game\r\n"),
+              std::string::npos);
 }
 
 TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {

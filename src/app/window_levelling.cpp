@@ -1,0 +1,209 @@
+#include "app/window_levelling.h"
+
+#include <charconv>
+#include <exception>
+
+#include "core/chant_source.h"
+#include "app/chant_texts.h"
+
+namespace stadivox::audio {
+namespace {
+
+// Not printf: the Qt program sets the user's locale, which may write "1,5".
+std::string Lufs(double lufs) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, lufs, std::chars_format::fixed, 1);
+    return std::string(text, end.ptr) + " LUFS";
+}
+
+std::string Named(const ChantRef& chant, const LanguageTexts& texts) {
+    return KindText(chant.kind, texts) + " " + chant.id;
+}
+
+ChantLoudness FromMeasure(const Loudness& loudness) {
+    if (!loudness.integrated || !loudness.truePeak) {
+        return {ChantLoudness::State::Silent};
+    }
+    return {ChantLoudness::State::Measured, *loudness.integrated, *loudness.truePeak};
+}
+
+}  // namespace
+
+std::optional<LoudnessTarget> TargetOf(const LoudnessSetting& setting) {
+    switch (setting.mode) {
+        case LoudnessMode::Off:
+            return std::nullopt;
+        case LoudnessMode::Lufs:
+            return LoudnessTarget{setting.lufs};
+        case LoudnessMode::Game:
+            return LoudnessTarget{};
+    }
+    return std::nullopt;
+}
+
+ChantLoudness MeasureForTable(const GameFolder& game, const CatalogueChant& chant) {
+    if (!HasPlayableFile(chant)) {
+        return {ChantLoudness::State::NoSound};
+    }
+    try {
+        const auto loudness = MeasureInstalledChant(game, chant);
+        return loudness ? FromMeasure(*loudness) : ChantLoudness{ChantLoudness::State::Failed};
+    } catch (const std::exception&) {
+        // Out of memory for a huge file, say: the column says it could not be measured.
+        return {ChantLoudness::State::Failed};
+    }
+}
+
+LoudnessSurvey::LoudnessSurvey(GameFolder game, const Catalogue& catalogue,
+                               std::function<void()> ready)
+    : worker_([this, game = std::move(game), chants = catalogue.chants,
+               ready = std::move(ready)](std::stop_token stop) {
+          for (std::size_t i = 0; i < chants.size() && !stop.stop_requested(); ++i) {
+              if (!HasPlayableFile(chants[i])) {
+                  continue;
+              }
+              const ChantLoudness loudness = MeasureForTable(game, chants[i]);
+              {
+                  const std::lock_guard lock(mutex_);
+                  measured_.push_back({i, loudness});
+              }
+              if (ready) {
+                  ready();
+              }
+          }
+          finished_ = true;
+          if (ready && !stop.stop_requested()) {
+              ready();
+          }
+      }) {}
+
+LoudnessSurvey::~LoudnessSurvey() {
+    worker_.request_stop();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+std::vector<LoudnessSurvey::Measured> LoudnessSurvey::Take() {
+    const std::lock_guard lock(mutex_);
+    std::vector<Measured> taken;
+    taken.swap(measured_);
+    return taken;
+}
+
+std::expected<LevelOutcome, std::string> LevelChosenChants(const GameFolder& game,
+                                                           const Catalogue& catalogue,
+                                                           const std::vector<std::size_t>& chosen,
+                                                           const LoudnessTarget& target,
+                                                           const LanguageTexts& texts) {
+    try {
+        std::vector<ChantRef> toLevel;
+        std::vector<std::pair<ChantRef, std::string>> noSound;
+        for (const std::size_t index : chosen) {
+            if (index >= catalogue.chants.size()) {
+                continue;
+            }
+            const CatalogueChant& chant = catalogue.chants[index];
+            if (HasPlayableFile(chant)) {
+                toLevel.push_back(chant.chant);
+            } else {
+                noSound.emplace_back(chant.chant, texts[TextKey::LoudnessNoSound]);
+            }
+        }
+        if (!chosen.empty() && toLevel.empty()) {
+            // Nothing chosen can be levelled: no change is made (an empty list would mean all).
+            LevelOutcome outcome;
+            outcome.result.skipped = std::move(noSound);
+            if (auto resolved = ResolveLoudness(game, target)) {
+                outcome.target = std::move(*resolved);
+            }
+            return outcome;
+        }
+        auto resolved = ResolveLoudness(game, target);
+        if (!resolved) {
+            return std::unexpected(resolved.error());
+        }
+        auto levelled = LevelChants(game, toLevel, resolved->lufs);
+        if (!levelled) {
+            return std::unexpected(levelled.error());
+        }
+        levelled->skipped.insert(levelled->skipped.begin(), noSound.begin(), noSound.end());
+        return LevelOutcome{std::move(*resolved), std::move(*levelled)};
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
+Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
+                        const LanguageTexts& texts) {
+    if (!outcome) {
+        return Message{std::nullopt, outcome.error(), MessageIcon::Error,
+                       MessageModality::TaskModal, kApplicationTitle};
+    }
+    std::string target = Lufs(outcome->target.lufs);
+    if (const auto measured = outcome->target.gameChants) {
+        target += " (" +
+                  texts[*measured < kChantsToTellTheGame ? TextKey::LevelTooFewChants
+                                                         : TextKey::LevelGameMedian] +
+                  ")";
+    }
+    const LevelResult& result = outcome->result;
+    std::string text = Filled(texts[TextKey::LevelSummaryText],
+                              {{"%LEVELLED%", std::to_string(result.levelled.size())},
+                               {"%TARGET%", target},
+                               {"%SKIPPED%", std::to_string(result.skipped.size())}});
+    bool warn = !result.skipped.empty();
+    for (const LevelledChant& levelled : result.levelled) {
+        const ShapeReport& report = levelled.report;
+        text += "\n" + Named(levelled.chant, texts) + ": " +
+                LoudnessText(FromMeasure(report.after), texts);
+        if (report.heldByPeak) {
+            text += ", " + texts[TextKey::LevelHeldByPeak];
+            warn = true;
+        }
+    }
+    for (const auto& [chant, why] : result.skipped) {
+        text += "\n" + Named(chant, texts) + ": " + why;
+    }
+    for (const std::string& dropped : result.historyDropped) {
+        text += "\n" + dropped;
+    }
+    return Message{std::nullopt, text, warn ? MessageIcon::Warning : MessageIcon::Information,
+                   MessageModality::TaskModal, kApplicationTitle};
+}
+
+bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& setting) {
+    return setting.mode != LoudnessMode::Off && !request.id.empty() &&
+           request.game.HasMatchSoundsList() && ConfirmTakesSource(request.source) &&
+           !WhyNotRegularFile(PathFromUtf8(request.source));
+}
+
+std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
+    const GameFolder& game, const std::string& source, const LoudnessTarget& target) {
+    try {
+        const auto resolved = ResolveLoudness(game, target);
+        if (!resolved) {
+            return std::unexpected(
+                InstallFailure{InstallError::ListUpdateFailed, resolved.error()});
+        }
+        ChantShape shape;
+        shape.loudness = resolved->lufs;
+        auto shaped = ShapedSource::Make(source, shape);
+        if (shaped) {
+            return std::optional<ShapedSource>(std::move(*shaped));
+        }
+        // Silence has no loudness to bring anywhere: it goes in as it is. Anything else that
+        // stopped the levelling fails as a decoding does.
+        const auto sound = ReadPcmSound(source);
+        if (sound) {
+            if (const auto loudness = MeasureLoudness(*sound); loudness && !loudness->integrated) {
+                return std::optional<ShapedSource>();
+            }
+        }
+        return std::unexpected(InstallFailure{InstallError::DecodingFailed, shaped.error()});
+    } catch (const std::exception& error) {
+        return std::unexpected(InstallFailure{InstallError::DecodingFailed, error.what()});
+    }
+}
+
+}  // namespace stadivox::audio
