@@ -50,6 +50,16 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"BatchKindQuestion", "Чьи кричалки в файлах, названных одним ID?"},
     {"BatchProgress", "Установка кричалок..."},
     {"BatchSummary", "установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
+    {"CutAndFade", "Обрезка и затухание..."},
+    {"ShapeCaption", "Обрезка и затухание"},
+    {"ShapeStart", "Начало, с"},
+    {"ShapeEnd", "Конец, с"},
+    {"ShapeFadeIn", "Нарастание, с"},
+    {"ShapeFadeOut", "Затухание, с"},
+    {"ListenButton", "Прослушать"},
+    {"ShapeInstall", "Установить..."},
+    {"ShapeCancel", "Отмена"},
+    {"ShapeReading", "Чтение звука..."},
 }};
 
 }  // namespace

@@ -60,9 +60,21 @@ enum class TextKey : std::size_t {
     BatchKindQuestion,
     BatchProgressText,
     BatchSummaryText,
+    // The file list's menu item that opens the cut and fade window, and that window: its
+    // caption, the fields (in seconds), its buttons and what it shows while reading the sound.
+    CutAndFade,
+    ShapeCaption,
+    ShapeStart,
+    ShapeEnd,
+    ShapeFadeIn,
+    ShapeFadeOut,
+    ListenButton,
+    ShapeInstall,
+    ShapeCancel,
+    ShapeReading,
 };
 
-inline constexpr std::size_t kTextKeyCount = 39;
+inline constexpr std::size_t kTextKeyCount = 49;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);
