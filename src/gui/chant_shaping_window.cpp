@@ -70,9 +70,7 @@ void WaveformView::SetShape(double start, double end, double fadeIn, double fade
 }
 
 double WaveformView::Length() const {
-    return sound_ && sound_->rate > 0
-               ? static_cast<double>(sound_->Frames()) / static_cast<double>(sound_->rate)
-               : 0;
+    return sound_ ? audio::SoundLength(*sound_) : 0;
 }
 
 double WaveformView::SecondsAt(int x) const {
@@ -86,25 +84,9 @@ double WaveformView::XOf(double seconds) const {
 }
 
 void WaveformView::ReadColumns() {
-    columns_.clear();
-    if (!sound_ || sound_->Frames() == 0 || width() <= 0) {
-        return;
-    }
-    // Every channel counts: a column shows the widest swing of any.
-    const std::size_t frames = sound_->Frames();
-    const auto channels = static_cast<std::size_t>(sound_->channels);
-    const auto width = static_cast<std::size_t>(this->width());
-    columns_.resize(width);
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::size_t first = x * frames / width;
-        const std::size_t last = std::max(first + 1, (x + 1) * frames / width);
-        Column column{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-        for (std::size_t i = first * channels; i < std::min(last, frames) * channels; ++i) {
-            column.low = std::min<int>(column.low, sound_->samples[i]);
-            column.high = std::max<int>(column.high, sound_->samples[i]);
-        }
-        columns_[x] = column;
-    }
+    columns_ = sound_
+                   ? audio::WaveformColumns(*sound_, static_cast<std::size_t>(std::max(width(), 0)))
+                   : std::vector<audio::WaveformColumn>{};
 }
 
 void WaveformView::resizeEvent(QResizeEvent* event) {
@@ -263,7 +245,7 @@ void ChantShapingWindow::ShowSound(std::expected<audio::PcmSound, std::string> s
         ShowReason(sound.error());
         return;
     }
-    const double length = static_cast<double>(sound->Frames()) / std::max(sound->rate, 1);
+    const double length = audio::SoundLength(*sound);
     waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(*sound)));
     for (QDoubleSpinBox* field : {start_, end_, fadeIn_, fadeOut_}) {
         field->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
+#include "audio/waveform.h"
 #include "core/language_texts.h"
 
 class QDoubleSpinBox;
@@ -52,17 +53,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    struct Column {
-        int low = 0;
-        int high = 0;
-    };
     void ReadColumns();
     double Length() const;
     double XOf(double seconds) const;
     void Choose(int x);
 
     std::shared_ptr<const audio::PcmSound> sound_;
-    std::vector<Column> columns_;
+    std::vector<audio::WaveformColumn> columns_;
     QString text_;
     double start_ = 0;
     double end_ = 0;

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "audio_corpus.h"
+#include "case_name.h"
 #include "game_fixture.h"
 #include "gui/chant_shaping_window.h"
 #include "program_fixture.h"
@@ -415,15 +416,16 @@ TEST_P(CutAndFadeRefusal, IsShownAndNothingIsInstalled) {
     EXPECT_EQ(List(), test::kRealisticList);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CutAndFadeRefusal,
-    testing::Values(
-        Refusal{"StartPastTheEnd", 25, 30, 0, "The sound lasts 20.0 s: it cannot be cut there"},
-        Refusal{"EndPastTheSound", 1, 21, 0, "The sound lasts 20.0 s: it cannot be cut there"},
-        Refusal{"EndBeforeStart", 5, 4, 0, "The end must come after the start"},
-        Refusal{"FadeLongerThanThePart", 2, 3, 1.5,
-                "A fade cannot be longer than the chant (1.0 s)"}),
-    [](const testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CutAndFadeRefusal,
+                         testing::Values(Refusal{"StartPastTheEnd", 25, 30, 0,
+                                                 "The sound lasts 20.0 s: it cannot be cut there"},
+                                         Refusal{"EndPastTheSound", 1, 21, 0,
+                                                 "The sound lasts 20.0 s: it cannot be cut there"},
+                                         Refusal{"EndBeforeStart", 5, 4, 0,
+                                                 "The end must come after the start"},
+                                         Refusal{"FadeLongerThanThePart", 2, 3, 1.5,
+                                                 "A fade cannot be longer than the chant (1.0 s)"}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace stadivox
