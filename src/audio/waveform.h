@@ -13,6 +13,8 @@ namespace stadivox::audio {
 struct WaveformColumn {
     std::int16_t low = 0;
     std::int16_t high = 0;
+
+    bool operator==(const WaveformColumn&) const = default;
 };
 
 // The sound as `width` columns, for both shells to draw alike. Empty for an empty sound.
