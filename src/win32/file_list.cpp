@@ -37,17 +37,24 @@ FileList::~FileList() {
 
 LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto confirms = [](WPARAM key) { return key == VK_RETURN || key == VK_SPACE; };
+    const auto asksForMenu = [](WPARAM key) {
+        return key == VK_APPS || (key == VK_F10 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    };
     switch (message) {
         case WM_GETDLGCODE:
             // Enter reaches the list, not the window's default command.
             return WantingEnter(list, wParam, lParam);
         case WM_KEYDOWN:
-            // The keys of the menu are taken here: the system's own answer to them would ask
-            // for the menu a second time.
-            if (wParam == VK_APPS ||
-                (wParam == VK_F10 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+        case WM_SYSKEYDOWN:
+            // The keys of the menu are taken here, pressed (Shift+F10 arrives as a system key)
+            // and released: the system's own answer to them, on either, would ask for the menu
+            // a second time.
+            if (asksForMenu(wParam)) {
                 RequestMenu(-1, std::nullopt);
                 return 0;
+            }
+            if (message == WM_SYSKEYDOWN) {
+                break;
             }
             // Enter and Space on a file do what a double click does, so a chant can be
             // installed without a mouse.
@@ -60,10 +67,9 @@ LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, L
                 return 0;
             }
             break;
-        case WM_SYSKEYDOWN:
-            // Shift+F10 arrives as a system key; the menu key as a plain one.
-            if (wParam == VK_F10 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0) {
-                RequestMenu(-1, std::nullopt);
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (asksForMenu(wParam)) {
                 return 0;
             }
             break;

@@ -282,6 +282,41 @@ TEST_F(CutAndFade, DraggingOnTheWaveformFillsTheFieldsAndTypingMovesThePart) {
     EXPECT_EQ(typedEnd, 7.5);
 }
 
+// The fade in is drawn as a line rising from silence at the start to full loudness where it
+// ends: halfway along it, the line passes halfway up.
+TEST_F(CutAndFade, FadesAreDrawnAsTheLoudnessTheyLeave) {
+    bool drawnWithFade = false;
+    bool drawnWithoutFade = true;
+    Run("recording.wav", {[&] {
+            ChantShapingWindow* window = ReadyWindow();
+            if (window == nullptr) {
+                return false;
+            }
+            auto* waveform = Child<WaveformView>(window, "waveform");
+            const QColor line = waveform->palette().color(QPalette::Highlight);
+            // Where the line of a fade in over the first half of the sound passes.
+            const QPoint middle(waveform->width() / 4, waveform->height() / 2);
+            const auto lineNear = [&] {
+                const QImage image = waveform->grab().toImage();
+                for (int dx = -3; dx <= 3; ++dx) {
+                    for (int dy = -3; dy <= 3; ++dy) {
+                        if (image.pixelColor(middle + QPoint(dx, dy)) == line) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            };
+            drawnWithoutFade = lineNear();
+            Type(window, "fadeInField", 10.0);
+            drawnWithFade = lineNear();
+            window->close();
+            return true;
+        }});
+    EXPECT_TRUE(drawnWithFade);
+    EXPECT_FALSE(drawnWithoutFade);
+}
+
 TEST_F(CutAndFade, InstallTakesTheCutToTheSampleWithFadesFromAndToSilence) {
     const int shapedBefore = ShapedFilesLeft();
     int shapedDuringInstall = 0;
@@ -370,6 +405,30 @@ TEST_F(CutAndFade, ListenPlaysTheCutAndASecondListenStopsIt) {
     EXPECT_TRUE(stillPlaying);
     QTest::qWait(300);
     EXPECT_LT(test::RecordPeak(4410), test::kSilentPeak) << "closing the window stopped it";
+}
+
+TEST_F(CutAndFade, FileThatCannotBeDecodedSaysWhyAndOffersNothing) {
+    music.Write("broken.mp3", "no sound in here");
+    Folders()->MoveTo(music.path());
+    QString reason;
+    bool listenEnabled = true;
+    bool installEnabled = true;
+    Run("broken.mp3", {[&] {
+            auto* window = qobject_cast<ChantShapingWindow*>(QApplication::activeModalWidget());
+            if (window == nullptr ||
+                window->findChild<QLabel*>(QStringLiteral("reasonLabel"))->text().isEmpty()) {
+                return false;
+            }
+            reason = Child<QLabel>(window, "reasonLabel")->text();
+            listenEnabled = Child<QPushButton>(window, "listenButton")->isEnabled();
+            installEnabled = Child<QPushButton>(window, "installButton")->isEnabled();
+            window->close();
+            return true;
+        }});
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(listenEnabled);
+    EXPECT_FALSE(installEnabled);
+    EXPECT_TRUE(fs::is_empty(Sounds()));
 }
 
 struct Refusal {

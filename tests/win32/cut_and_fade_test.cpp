@@ -320,6 +320,30 @@ TEST_F(CutAndFade, ASecondListenStopsAndAChangedCutPlaysAgain) {
     EXPECT_FALSE(running->player().IsPlaying()) << "closing the window stopped it";
 }
 
+TEST_F(CutAndFade, FileThatCannotBeDecodedSaysWhyAndOffersNothing) {
+    music.Write("broken.mp3", "no sound in here");
+    Main().folderList().MoveTo(music.path());
+    std::string reason;
+    bool listenEnabled = true;
+    bool installEnabled = true;
+    test::Script script;
+    script.When([] { return ShownMenu() != nullptr; }, [] { test::PressKeys(L"\u2193\r"); })
+        .When([this] { return Shaping() != nullptr && Shaping()->IsShown() && !Reason().empty(); },
+              [&] {
+                  reason = Reason();
+                  listenEnabled = ::IsWindowEnabled(Shaping()->Control(kListenButtonId));
+                  installEnabled = ::IsWindowEnabled(Shaping()->Control(kShapeInstallId));
+                  Press(kShapeCancelId);
+              });
+    ::SetForegroundWindow(Window());
+    test::RightClickItemOnce(Files(), test::FindItem(Files(), "broken.mp3"));
+    EXPECT_TRUE(script.Run(30, Window()));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(listenEnabled);
+    EXPECT_FALSE(installEnabled);
+    EXPECT_TRUE(fs::is_empty(Sounds()));
+}
+
 struct Refusal {
     const char* name;
     double start;
