@@ -68,6 +68,16 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"LevelTooFewChants",
      "в игре слишком мало кричалок, чтобы узнать их громкость: взято -16 LUFS"},
     {"LevelHeldByPeak", "оставлена тише цели: её истинный пик не выше -1 dBTP"},
+    {"CutAndFade", "Обрезка и затухание..."},
+    {"ShapeCaption", "Обрезка и затухание"},
+    {"ShapeStart", "Начало, с"},
+    {"ShapeEnd", "Конец, с"},
+    {"ShapeFadeIn", "Нарастание, с"},
+    {"ShapeFadeOut", "Затухание, с"},
+    {"ListenButton", "Прослушать"},
+    {"ShapeInstall", "Установить..."},
+    {"ShapeCancel", "Отмена"},
+    {"ShapeReading", "Чтение звука..."},
 }};
 
 }  // namespace

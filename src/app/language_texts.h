@@ -83,9 +83,21 @@ enum class TextKey : std::size_t {
     LevelGameMedian,
     LevelTooFewChants,
     LevelHeldByPeak,
+    // The file list's menu item that opens the cut and fade window, and that window: its
+    // caption, the fields (in seconds), its buttons and what it shows while reading the sound.
+    CutAndFade,
+    ShapeCaption,
+    ShapeStart,
+    ShapeEnd,
+    ShapeFadeIn,
+    ShapeFadeOut,
+    ListenButton,
+    ShapeInstall,
+    ShapeCancel,
+    ShapeReading,
 };
 
-inline constexpr std::size_t kTextKeyCount = 55;
+inline constexpr std::size_t kTextKeyCount = 65;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

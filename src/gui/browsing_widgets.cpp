@@ -1,5 +1,6 @@
 #include "gui/browsing_widgets.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -192,7 +193,11 @@ std::string FileList::SelectedFilePath() const {
     if (selected.isEmpty()) {
         return {};
     }
-    return WithTrailingSeparator(folder_) + StoredBytes(selected.front());
+    return PathOf(selected.front());
+}
+
+std::string FileList::PathOf(const QListWidgetItem* item) const {
+    return WithTrailingSeparator(folder_) + StoredBytes(item);
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
@@ -222,10 +227,37 @@ void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
     emit fileDoubleClicked();
 }
 
+void FileList::contextMenuEvent(QContextMenuEvent* event) {
+    // The keyboard's requests are taken in keyPressEvent, where Shift+F10 arrives too.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        event->accept();
+        return;
+    }
+    // A scroll area's context menu events come with the viewport's coordinates.
+    QListWidgetItem* item = itemAt(event->pos());
+    event->accept();
+    if (item == nullptr) {
+        return;
+    }
+    emit fileMenuRequested(PathOf(item), event->globalPos());
+}
+
 void FileList::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        if (!selectedItems().isEmpty()) {
+            const QListWidgetItem* item = selectedItems().front();
+            scrollToItem(item);
+            emit fileMenuRequested(PathOf(item),
+                                   viewport()->mapToGlobal(visualItemRect(item).center()));
+        }
+        return;
+    }
     // Enter and Space on a file do what a double click does, so a chant can be installed
     // without a mouse.
-    const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
         !selectedItems().isEmpty()) {

@@ -80,8 +80,13 @@ signals:
     // The user selected a file, by a click or with the keyboard.
     void fileClicked();
     void fileDoubleClicked();
+    // The user asked for a file's menu: a right click on a file (which leaves the selection as
+    // it was, as the right button always has) or, for the selected file, the menu key or
+    // Shift+F10. `path` is the file's as stored on disk, `at` where the menu goes, on screen.
+    void fileMenuRequested(const std::string& path, const QPoint& at);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,6 +94,7 @@ protected:
 
 private:
     QIcon IconFor(const QString& name);
+    std::string PathOf(const QListWidgetItem* item) const;
 
     std::string folder_;
     QHash<QString, QIcon> iconsByType_;

@@ -21,6 +21,7 @@
 #include "app/window_texts.h"
 #include "gui/batch_install.h"
 #include "gui/chant_id_dialog.h"
+#include "gui/chant_shaping_window.h"
 #include "gui/chants_window.h"
 #include "ui_main_window.h"
 
@@ -112,6 +113,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     connect(ui_->fileList, &FileList::fileClicked, this, &MainWindow::PreviewSelectedFile);
     connect(ui_->fileList, &FileList::fileDoubleClicked, this,
             [this] { AskForIdAndInstall(ui_->fileList->SelectedFilePath()); });
+    connect(ui_->fileList, &FileList::fileMenuRequested, this, &MainWindow::ShowFileMenu);
     connect(ui_->chantsButton, &QPushButton::clicked, this, &MainWindow::ShowChants);
     connect(ui_->gamesButton, &QPushButton::clicked, this, &MainWindow::ChooseFoundGame);
     connect(ui_->playOnClickCheck, &QCheckBox::toggled, this, [this](bool checked) {
@@ -260,6 +262,32 @@ void MainWindow::ShowChants() {
     ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, texts_,
                         loudness_, this);
     window.exec();
+}
+
+void MainWindow::ShowFileMenu(const std::string& source, const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("fileMenu"));
+    // The window opens once the menu has gone.
+    connect(
+        menu.addAction(ToText(texts_[TextKey::CutAndFade])), &QAction::triggered, this,
+        [this, source] { CutAndFade(source); }, Qt::QueuedConnection);
+    menu.exec(at);
+}
+
+void MainWindow::CutAndFade(const std::string& source) {
+    // The shaped file is the installer's source: it lives until the installation has ended.
+    std::optional<audio::ShapedSource> shaped;
+    RunAction([&] {
+        ChantShapingWindow window(source, player_, texts_, this);
+        if (window.exec() == QDialog::Accepted) {
+            if (auto taken = window.TakeShaped()) {
+                shaped.emplace(std::move(*taken));
+            }
+        }
+    });
+    if (shaped) {
+        AskForIdAndInstall(shaped->path());
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

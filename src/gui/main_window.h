@@ -71,6 +71,10 @@ private:
     void RunAction(const std::function<void()>& action);
     void InstallDropped(const std::vector<fs::path>& files);
     void ShowChants();
+    // A file's menu, and its one action: the cut and fade window for the file, whose shaped
+    // file then goes through the ID dialog like any other.
+    void ShowFileMenu(const std::string& source, const QPoint& at);
+    void CutAndFade(const std::string& source);
     // Lists every game found under the games button; the one chosen fills the game folder.
     void ChooseFoundGame();
 

@@ -1,5 +1,7 @@
 #include "win32/file_list.h"
 
+#include <windowsx.h>
+
 #include "app/folder_listing.h"
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
@@ -35,11 +37,25 @@ FileList::~FileList() {
 
 LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto confirms = [](WPARAM key) { return key == VK_RETURN || key == VK_SPACE; };
+    const auto asksForMenu = [](WPARAM key) {
+        return key == VK_APPS || (key == VK_F10 && (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    };
     switch (message) {
         case WM_GETDLGCODE:
             // Enter reaches the list, not the window's default command.
             return WantingEnter(list, wParam, lParam);
         case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            // The keys of the menu are taken here, pressed (Shift+F10 arrives as a system key)
+            // and released: the system's own answer to them, on either, would ask for the menu
+            // a second time.
+            if (asksForMenu(wParam)) {
+                RequestMenu(-1, std::nullopt);
+                return 0;
+            }
+            if (message == WM_SYSKEYDOWN) {
+                break;
+            }
             // Enter and Space on a file do what a double click does, so a chant can be
             // installed without a mouse.
             if (confirms(wParam)) {
@@ -51,6 +67,27 @@ LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, L
                 return 0;
             }
             break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (asksForMenu(wParam)) {
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (lParam == -1) {
+                RequestMenu(-1, std::nullopt);
+            } else {
+                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                POINT inList = at;
+                ::ScreenToClient(list, &inList);
+                const LRESULT found =
+                    ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
+                // The high word says the point lies outside every item.
+                if (HIWORD(found) == 0) {
+                    RequestMenu(LOWORD(found), at);
+                }
+            }
+            return 0;
         case WM_CHAR:
             // Their characters would look for a name starting with them.
             if (wParam == L'\r' || wParam == L' ') {
@@ -86,6 +123,24 @@ std::string FileList::SelectedFilePath() const {
         return {};
     }
     return WithTrailingSeparator(folder_) + names_[static_cast<std::size_t>(selected)];
+}
+
+void FileList::RequestMenu(LRESULT index, std::optional<POINT> at) {
+    if (index < 0) {
+        index = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= names_.size() || !onMenuRequested) {
+        return;
+    }
+    if (!at) {
+        RECT item{};
+        ::SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(&item));
+        POINT below{item.left + (item.right - item.left) / 2, item.bottom};
+        ::ClientToScreen(list_, &below);
+        at = below;
+    }
+    onMenuRequested(WithTrailingSeparator(folder_) + names_[static_cast<std::size_t>(index)], *at);
 }
 
 void FileList::Draw(const DRAWITEMSTRUCT& item) {

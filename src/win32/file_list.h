@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace stadivox::win32 {
 // without regard to case, alphabetical, each with the shell's icon for its type, silver with
 // navy text. Nothing is selected after reading. As in any list box, only the left mouse button
 // selects and double-clicks; the parent gets LBN_SELCHANGE and LBN_DBLCLK. Enter and Space on
-// the selected file send LBN_DBLCLK too.
+// the selected file send LBN_DBLCLK too. A file's menu is asked for with a right click on it
+// (the selection stays as it was) or, for the selected file, the menu key or Shift+F10.
 class FileList {
 public:
     FileList(HWND parent, ShellIcons& icons);
@@ -33,7 +36,15 @@ public:
 
     LRESULT HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Told when the user asks for a file's menu: the file's path as stored on disk, and where on
+    // the screen the menu goes.
+    std::function<void(const std::string& path, POINT at)> onMenuRequested;
+
 private:
+    // The menu of the file at `index` (of the selected file when -1), at `at` (below the item
+    // when the keyboard asked).
+    void RequestMenu(LRESULT index, std::optional<POINT> at);
+
     HWND list_;
     ShellIcons& icons_;
     HBRUSH background_;

@@ -35,6 +35,19 @@ enum ControlId : int {
     kTargetComboId,
     kTargetLufsId,
     kLevelButtonId,
+    kWaveformId = 501,
+    kShapeStartId,
+    kShapeEndId,
+    kShapeFadeInId,
+    kShapeFadeOutId,
+    kShapeReasonId,
+    kListenButtonId,
+    kShapeInstallId,
+    kShapeCancelId,
+    kShapeStartLabelId,
+    kShapeEndLabelId,
+    kShapeFadeInLabelId,
+    kShapeFadeOutLabelId,
 };
 
 // The designed geometry in pixels at 96 DPI: client sizes, and each control's left, top, width
@@ -99,5 +112,18 @@ inline constexpr int kTargetWidth = 200;
 inline constexpr int kTargetListHeight = 120;
 inline constexpr int kLufsWidth = 60;
 }  // namespace chants_layout
+
+// Sizes only: the cut and fade window is laid out from its client size, which the user may
+// change; the waveform takes what the rows below it leave.
+namespace shaping_layout {
+inline constexpr int kClientWidth = 640;
+inline constexpr int kClientHeight = 320;
+inline constexpr int kMargin = 9;
+inline constexpr int kSpacing = 6;
+inline constexpr int kRowHeight = 23;
+inline constexpr int kLabelWidth = 90;
+inline constexpr int kFieldWidth = 80;
+inline constexpr int kButtonWidth = 90;
+}  // namespace shaping_layout
 
 }  // namespace stadivox::win32

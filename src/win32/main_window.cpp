@@ -12,6 +12,7 @@
 #include "app/window_texts.h"
 #include "win32/batch_install.h"
 #include "win32/chant_id_dialog.h"
+#include "win32/chant_shaping_window.h"
 #include "win32/chants_window.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
@@ -93,6 +94,9 @@ void MainWindow::CreateControls() {
     driveCombo_ = std::make_unique<DriveCombo>(window_, icons_, DriveComboBounds());
     folderList_ = std::make_unique<FolderList>(window_, icons_);
     fileList_ = std::make_unique<FileList>(window_, icons_);
+    fileList_->onMenuRequested = [this](const std::string& path, POINT at) {
+        ShowFileMenu(path, at);
+    };
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kPlayOnClickId);
     MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kGameFolderLabelId);
     gameFolderEdit_ = std::make_unique<FolderEdit>(window_, environment_.folderDialog);
@@ -333,6 +337,38 @@ void MainWindow::ShowChants() {
         chants.ShowModal();
         chantsWindow_ = nullptr;
     });
+}
+
+void MainWindow::ShowFileMenu(const std::string& source, POINT at) {
+    if (actionRunning_) {
+        return;
+    }
+    constexpr UINT_PTR kCutAndFade = 1;
+    const HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, kCutAndFade, Wide(texts_[TextKey::CutAndFade]).c_str());
+    const auto chosen = static_cast<UINT_PTR>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY, at.x,
+                         at.y, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen == kCutAndFade) {
+        CutAndFade(source);
+    }
+}
+
+void MainWindow::CutAndFade(const std::string& source) {
+    // The shaped file is the installer's source: it lives until the installation has ended.
+    std::optional<audio::ShapedSource> shaped;
+    RunAction([&] {
+        ChantShapingWindow shaping(window_, source, player_, texts_);
+        shapingWindow_ = &shaping;
+        if (auto taken = shaping.ShowModal()) {
+            shaped.emplace(std::move(*taken));
+        }
+        shapingWindow_ = nullptr;
+    });
+    if (shaped && window_ != nullptr) {
+        AskForIdAndInstall(shaped->path());
+    }
 }
 
 void MainWindow::ChooseFoundGame() {

@@ -29,6 +29,7 @@
 namespace stadivox::win32 {
 
 class ChantIdDialog;
+class ChantShapingWindow;
 class ChantsWindow;
 
 // What the main window needs from its surroundings; the program passes the real ones, tests
@@ -72,6 +73,8 @@ public:
     bool IsActionRunning() const { return actionRunning_; }
     // The open chants window, or null.
     ChantsWindow* chantsWindow() const { return chantsWindow_; }
+    // The open cut and fade window, or null.
+    ChantShapingWindow* shapingWindow() const { return shapingWindow_; }
 
     FolderList& folderList() { return *folderList_; }
     FileList& fileList() { return *fileList_; }
@@ -108,6 +111,10 @@ private:
     void AskForIdAndInstall(const std::string& source);
     void InstallDropped(const std::vector<fs::path>& files);
     void ShowChants();
+    // A file's menu, and its one action: the cut and fade window for the file, whose shaped
+    // file then goes through the ID dialog like any other.
+    void ShowFileMenu(const std::string& source, POINT at);
+    void CutAndFade(const std::string& source);
     // Lists every game found under the games button; the one chosen fills the game folder.
     void ChooseFoundGame();
     void FilesDropped(HDROP drop);
@@ -132,6 +139,7 @@ private:
     std::unique_ptr<TypingLabel> creditLabel_;
     ChantIdDialog* idDialog_ = nullptr;
     ChantsWindow* chantsWindow_ = nullptr;
+    ChantShapingWindow* shapingWindow_ = nullptr;
     // Dropped, waiting to be installed once the drop has been answered.
     std::vector<fs::path> droppedFiles_;
     LanguageTexts texts_;

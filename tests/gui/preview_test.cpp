@@ -2,47 +2,17 @@
 // recorded while the program plays, and measured.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
-
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-
 #include "audio_corpus.h"
 #include "program_fixture.h"
+#include "sound_monitor.h"
 
 namespace stadivox {
 namespace {
 
-// The loudest sample among the next `frames` stereo frames that the default output plays. The
-// sound server hands its monitor's data over in bursts, so this reads until it has them.
-int RecordPeak(int frames = 22050) {
-    QProcess recorder;
-    recorder.start("parec", {"--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
-                             "--rate=44100", "--channels=2"});
-    EXPECT_TRUE(recorder.waitForStarted(5000));
-    QByteArray bytes;
-    QElapsedTimer clock;
-    clock.start();
-    while (bytes.size() < frames * 4 && clock.elapsed() < 15000) {
-        QTest::qWait(20);
-        bytes += recorder.readAllStandardOutput();
-    }
-    recorder.kill();
-    recorder.waitForFinished(5000);
-    EXPECT_GE(bytes.size(), frames * 4) << "the sound server's monitor gave too little";
-    int peak = 0;
-    for (qsizetype i = 0; i + 1 < std::min<qsizetype>(bytes.size(), frames * 4); i += 2) {
-        std::int16_t sample = 0;
-        std::memcpy(&sample, bytes.constData() + i, 2);
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    }
-    return peak;
-}
+using test::RecordPeak;
 
-constexpr int kSilence = 64;    // dither and rounding stay below this
-constexpr int kAudible = 3000;  // the test tone peaks near 16000
+constexpr int kSilence = test::kSilentPeak;
+constexpr int kAudible = test::kAudiblePeak;
 
 class Preview : public test::ProgramFixture {
 protected:

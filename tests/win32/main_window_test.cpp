@@ -459,13 +459,22 @@ TEST_F(MainWindowTest, GameFolderEditKeepsTheFirstLineOfWhatIsPasted) {
     EXPECT_EQ(GameFolder(), "D:\\Games\\FM 2009");
 }
 
-// As in any Windows list box, the right button neither selects nor double-clicks.
+// As in any Windows list box, the right button neither selects nor double-clicks; each click
+// asks for the file's menu (which the cut and fade tests choose from), closed here unchosen.
 TEST_F(MainWindowTest, RightButtonDoesNothingInTheFileList) {
     test::TempFolder music;
     music.Write("a.wav", "RIFF");
     Start();
     Main().folderList().MoveTo(music.path());
+    // Every menu that shows is closed unchosen, by a thread timer: the menu runs its own loop.
+    const UINT_PTR closeMenus = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND menu = ::FindWindowW(L"#32768", nullptr);
+        if (menu != nullptr && ::IsWindowVisible(menu)) {
+            ::EndMenu();
+        }
+    });
     test::RightClickItem(Files(), 0);
+    ::KillTimer(nullptr, closeMenus);
     EXPECT_EQ(::SendMessageW(Files(), LB_GETCURSEL, 0, 0), LB_ERR);
     EXPECT_FALSE(Dialog().IsShown());
     EXPECT_TRUE(messages.shown.empty());

@@ -12,6 +12,7 @@
 
 #include "audio_corpus.h"
 #include "program_fixture.h"
+#include "win32/chant_shaping_window.h"
 #include "win32/wide_text.h"
 
 namespace stadivox {
@@ -132,6 +133,43 @@ TEST_F(Preview, FileThatCannotBeDecodedStaysSilent) {
     test::Wait(300);
     EXPECT_LT(RecordPeak(), kSilence);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The cut and fade window's Listen plays the cut on the same output, and a second Listen stops it.
+TEST_F(Preview, CutAndFadeListenIsHeardAndStops) {
+    int playing = 0;
+    int stopped = kSilence;
+    test::Script script;
+    script
+        .When(
+            [] {
+                const HWND menu = ::FindWindowW(L"#32768", nullptr);
+                return menu != nullptr && ::IsWindowVisible(menu);
+            },
+            [] { test::PressKeys(L"\u2193\r"); })
+        .When(
+            [this] {
+                const ChantShapingWindow* shaping = Main().shapingWindow();
+                return shaping != nullptr && shaping->IsShown() && shaping->IsReady();
+            },
+            [&] {
+                const ChantShapingWindow& shaping = *Main().shapingWindow();
+                ::SendMessageW(shaping.Control(kShapeStartId), EM_SETSEL, 0, -1);
+                test::Type(shaping.Control(kShapeStartId), L"1.0");
+                ::SendMessageW(shaping.Control(kShapeEndId), EM_SETSEL, 0, -1);
+                test::Type(shaping.Control(kShapeEndId), L"3.5");
+                test::Click(shaping.Control(kListenButtonId));
+                playing = RecordPeak(4410);
+                test::Click(shaping.Control(kListenButtonId));
+                test::Wait(300);
+                stopped = RecordPeak(4410);
+                test::Click(shaping.Control(kShapeCancelId));
+            });
+    ::SetForegroundWindow(Window());
+    test::RightClickItemOnce(Files(), test::FindItem(Files(), "tone.wav"));
+    EXPECT_TRUE(script.Run(30, Window()));
+    EXPECT_GT(playing, kAudible);
+    EXPECT_LT(stopped, kSilence);
 }
 
 // The player on its own, on the same output: stopping ends the sound, the end of the file ends

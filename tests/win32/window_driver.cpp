@@ -147,6 +147,12 @@ void DoubleClickItem(HWND list, int index) {
     ::SendMessageW(list, WM_LBUTTONUP, 0, At(centre));
 }
 
+void RightClickItemOnce(HWND list, int index) {
+    const POINT centre = ItemCentre(list, index);
+    ::SendMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, At(centre));
+    ::SendMessageW(list, WM_RBUTTONUP, 0, At(centre));
+}
+
 void RightClickItem(HWND list, int index) {
     const POINT centre = ItemCentre(list, index);
     ::SendMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, At(centre));

@@ -27,6 +27,8 @@ void Click(HWND window);
 void ClickItem(HWND list, int index);
 void DoubleClickItem(HWND list, int index);
 void RightClickItem(HWND list, int index);
+// One click of the right button on an item, down and up: what asks for its menu.
+void RightClickItemOnce(HWND list, int index);
 // The index of the item whose text is `utf8`, or -1.
 int FindItem(HWND list, std::string_view utf8);
 std::string ItemText(HWND list, int index);

@@ -1,0 +1,328 @@
+#include "gui/chant_shaping_window.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gui/browsing_widgets.h"
+
+namespace stadivox {
+namespace {
+
+QString ToText(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
+constexpr int kFieldDecimals = 3;
+// Longer than any recording a chant comes from: a time past the sound's end is refused with a
+// reason rather than held back by the field.
+constexpr double kLongestField = 24 * 60 * 60;
+
+QDoubleSpinBox* SecondsField(const char* name, QWidget* parent) {
+    auto* field = new QDoubleSpinBox(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setDecimals(kFieldDecimals);
+    field->setRange(0, kLongestField);
+    field->setSingleStep(0.1);
+    field->setKeyboardTracking(false);
+    return field;
+}
+
+bool SameShape(const audio::ChantShape& a, const audio::ChantShape& b) {
+    return a.start == b.start && a.end == b.end && a.fadeIn == b.fadeIn && a.fadeOut == b.fadeOut;
+}
+
+}  // namespace
+
+WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("waveform"));
+    setMinimumSize(480, 140);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void WaveformView::SetText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
+    sound_ = std::move(sound);
+    ReadColumns();
+    update();
+}
+
+void WaveformView::SetShape(double start, double end, double fadeIn, double fadeOut) {
+    start_ = start;
+    end_ = end;
+    fadeIn_ = fadeIn;
+    fadeOut_ = fadeOut;
+    update();
+}
+
+double WaveformView::Length() const {
+    return sound_ ? audio::SoundLength(*sound_) : 0;
+}
+
+double WaveformView::SecondsAt(int x) const {
+    const int clamped = std::clamp(x, 0, std::max(width(), 1));
+    return Length() * clamped / std::max(width(), 1);
+}
+
+double WaveformView::XOf(double seconds) const {
+    const double length = Length();
+    return length > 0 ? seconds / length * width() : 0;
+}
+
+void WaveformView::ReadColumns() {
+    columns_ = sound_
+                   ? audio::WaveformColumns(*sound_, static_cast<std::size_t>(std::max(width(), 0)))
+                   : std::vector<audio::WaveformColumn>{};
+}
+
+void WaveformView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ReadColumns();
+}
+
+void WaveformView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    if (columns_.empty()) {
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter, text_);
+        return;
+    }
+    const double middle = height() / 2.0;
+    const double scale = (height() / 2.0 - 1) / 32768.0;
+    // The part kept, lighter; what is cut away stays on the plain background.
+    const double left = XOf(start_);
+    const double right = XOf(end_);
+    painter.fillRect(QRectF(left, 0, std::max(right - left, 1.0), height()),
+                     palette().color(QPalette::Highlight).lighter(170));
+    painter.setPen(palette().color(QPalette::Text));
+    for (std::size_t x = 0; x < columns_.size(); ++x) {
+        const auto column = static_cast<int>(x);
+        painter.drawLine(QPointF(column, middle - columns_[x].high * scale),
+                         QPointF(column, middle - columns_[x].low * scale));
+    }
+    // The fades as the loudness they leave: from silence at the start up to full, and down to
+    // silence at the end.
+    const QPolygonF envelope{QPointF(left, height() - 1), QPointF(XOf(start_ + fadeIn_), 0),
+                             QPointF(XOf(end_ - fadeOut_), 0), QPointF(right, height() - 1)};
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawPolyline(envelope);
+}
+
+void WaveformView::Choose(int x) {
+    const double at = SecondsAt(x);
+    const double from = std::min(*anchor_, at);
+    const double to = std::max(*anchor_, at);
+    emit partChosen(from, to);
+}
+
+void WaveformView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || columns_.empty()) {
+        return;
+    }
+    anchor_ = SecondsAt(event->position().toPoint().x());
+}
+
+void WaveformView::mouseMoveEvent(QMouseEvent* event) {
+    if (anchor_ && (event->buttons() & Qt::LeftButton)) {
+        Choose(event->position().toPoint().x());
+    }
+}
+
+void WaveformView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !anchor_) {
+        return;
+    }
+    // A click without a drag moves the start there and keeps the end while it comes after.
+    const int x = event->position().toPoint().x();
+    if (SecondsAt(x) == *anchor_) {
+        emit partChosen(*anchor_, end_ > *anchor_ ? end_ : Length());
+    } else {
+        Choose(x);
+    }
+    anchor_.reset();
+}
+
+ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer& player,
+                                       const LanguageTexts& texts, QWidget* parent)
+    : QDialog(parent),
+      source_(std::move(source)),
+      player_(player),
+      waveform_(new WaveformView(this)),
+      start_(SecondsField("startField", this)),
+      end_(SecondsField("endField", this)),
+      fadeIn_(SecondsField("fadeInField", this)),
+      fadeOut_(SecondsField("fadeOutField", this)),
+      reason_(new QLabel(this)),
+      listen_(new QPushButton(ToText(texts[TextKey::ListenButton]), this)),
+      install_(new QPushButton(ToText(texts[TextKey::ShapeInstall]), this)),
+      cancel_(new QPushButton(ToText(texts[TextKey::ShapeCancel]), this)) {
+    setObjectName(QStringLiteral("shapingWindow"));
+    setWindowTitle(ToText(texts[TextKey::ShapeCaption]));
+    setFont(WindowFont());
+    reason_->setObjectName(QStringLiteral("reasonLabel"));
+    reason_->setWordWrap(true);
+    QPalette warning = reason_->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    reason_->setPalette(warning);
+    listen_->setObjectName(QStringLiteral("listenButton"));
+    install_->setObjectName(QStringLiteral("installButton"));
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    // Enter in a field takes the time typed; only a button's own click installs.
+    for (QPushButton* button : {listen_, install_, cancel_}) {
+        button->setAutoDefault(false);
+    }
+    waveform_->SetText(ToText(texts[TextKey::ShapeReading]));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(ToText(texts[TextKey::ShapeStart]), start_);
+    fields->addRow(ToText(texts[TextKey::ShapeEnd]), end_);
+    auto* fades = new QFormLayout;
+    fades->addRow(ToText(texts[TextKey::ShapeFadeIn]), fadeIn_);
+    fades->addRow(ToText(texts[TextKey::ShapeFadeOut]), fadeOut_);
+    auto* times = new QHBoxLayout;
+    times->addLayout(fields);
+    times->addSpacing(24);
+    times->addLayout(fades);
+    times->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(listen_);
+    buttons->addStretch();
+    buttons->addWidget(install_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(waveform_, 1);
+    layout->addLayout(times);
+    layout->addWidget(reason_);
+    layout->addLayout(buttons);
+    resize(640, 340);
+
+    for (QDoubleSpinBox* field : {start_, end_, fadeIn_, fadeOut_}) {
+        field->setEnabled(false);
+        connect(field, &QDoubleSpinBox::valueChanged, this, &ChantShapingWindow::ShowShape);
+    }
+    listen_->setEnabled(false);
+    install_->setEnabled(false);
+    connect(waveform_, &WaveformView::partChosen, this, [this](double start, double end) {
+        start_->setValue(start);
+        end_->setValue(end);
+    });
+    connect(listen_, &QPushButton::clicked, this, &ChantShapingWindow::Listen);
+    connect(install_, &QPushButton::clicked, this, &ChantShapingWindow::Install);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A long recording takes a while to decode: the window answers meanwhile. The result comes
+    // back as an event, dropped if the window has gone by then.
+    reading_ = std::jthread([this, path = source_] {
+        auto sound = std::make_shared<std::expected<audio::PcmSound, std::string>>(
+            audio::ReadPcmSound(path));
+        QMetaObject::invokeMethod(
+            this, [this, sound] { ShowSound(std::move(*sound)); }, Qt::QueuedConnection);
+    });
+}
+
+ChantShapingWindow::~ChantShapingWindow() {
+    StopListening();
+}
+
+void ChantShapingWindow::ShowSound(std::expected<audio::PcmSound, std::string> sound) {
+    if (!sound) {
+        waveform_->SetText(QString());
+        ShowReason(sound.error());
+        return;
+    }
+    const double length = audio::SoundLength(*sound);
+    waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(*sound)));
+    for (QDoubleSpinBox* field : {start_, end_, fadeIn_, fadeOut_}) {
+        field->setEnabled(true);
+    }
+    end_->setValue(length);
+    listen_->setEnabled(true);
+    install_->setEnabled(true);
+    ShowShape();
+}
+
+audio::ChantShape ChantShapingWindow::Shape() const {
+    audio::ChantShape shape;
+    shape.start = start_->value();
+    shape.end = end_->value();
+    shape.fadeIn = fadeIn_->value();
+    shape.fadeOut = fadeOut_->value();
+    return shape;
+}
+
+void ChantShapingWindow::ShowShape() {
+    waveform_->SetShape(start_->value(), end_->value(), fadeIn_->value(), fadeOut_->value());
+    ShowReason({});
+}
+
+void ChantShapingWindow::ShowReason(const std::string& reason) {
+    reason_->setText(ToText(reason));
+}
+
+void ChantShapingWindow::Listen() {
+    const audio::ChantShape shape = Shape();
+    // A second Listen of the same cut stops it; a changed cut starts again from its start.
+    const bool playing = listening_ && player_.IsPlaying();
+    StopListening();
+    if (playing && listenedShape_ && SameShape(*listenedShape_, shape)) {
+        return;
+    }
+    auto made = audio::ShapedSource::Make(source_, shape);
+    if (!made) {
+        ShowReason(made.error());
+        return;
+    }
+    listening_.emplace(std::move(*made));
+    listenedShape_ = shape;
+    player_.Play(listening_->path());
+}
+
+void ChantShapingWindow::StopListening() {
+    // The player reads the file as it plays: the preview stops before its file goes.
+    if (listening_) {
+        player_.Stop();
+        listening_.reset();
+    }
+}
+
+void ChantShapingWindow::Install() {
+    StopListening();
+    auto made = audio::ShapedSource::Make(source_, Shape());
+    if (!made) {
+        ShowReason(made.error());
+        return;
+    }
+    shaped_.emplace(std::move(*made));
+    accept();
+}
+
+std::optional<audio::ShapedSource> ChantShapingWindow::TakeShaped() {
+    std::optional<audio::ShapedSource> taken;
+    if (shaped_) {
+        taken.emplace(std::move(*shaped_));
+        shaped_.reset();
+    }
+    return taken;
+}
+
+void ChantShapingWindow::done(int result) {
+    StopListening();
+    QDialog::done(result);
+}
+
+}  // namespace stadivox

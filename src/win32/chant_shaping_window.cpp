@@ -1,0 +1,499 @@
+#include "win32/chant_shaping_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "win32/dpi.h"
+#include "win32/layout.h"
+#include "win32/message_loop.h"
+#include "win32/wide_text.h"
+#include "win32/window_procedure.h"
+
+namespace stadivox::win32 {
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+// Sent by the decoding thread once the sound has been read.
+constexpr UINT kSoundReadMessage = WM_APP + 1;
+
+HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
+                 int id, DWORD exStyle = 0) {
+    return ::CreateWindowExW(
+        exStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
+// Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+// A time as typed, with a point or a comma; anything else is no time at all.
+double TypedSeconds(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    if (first == std::string::npos) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double seconds = 0;
+    const char* end = text.data() + last + 1;
+    const auto [stop, error] = std::from_chars(text.data() + first, end, seconds);
+    return error == std::errc() && stop == end ? seconds : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool SameShape(const audio::ChantShape& a, const audio::ChantShape& b) {
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return same(*a.start, *b.start) && same(*a.end, *b.end) && same(a.fadeIn, b.fadeIn) &&
+           same(a.fadeOut, b.fadeOut);
+}
+
+}  // namespace
+
+WaveformView::WaveformView(HWND parent, int id) {
+    RegisterWindowClass(kClassName, RoutedWindowProcedure<WaveformView>,
+                        ::GetSysColorBrush(COLOR_WINDOW));
+    window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0,
+                                0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                ::GetModuleHandleW(nullptr), this);
+}
+
+void WaveformView::SetText(std::wstring text) {
+    text_ = std::move(text);
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
+    sound_ = std::move(sound);
+    ReadColumns();
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void WaveformView::SetShape(double start, double end, double fadeIn, double fadeOut) {
+    start_ = start;
+    end_ = end;
+    fadeIn_ = fadeIn;
+    fadeOut_ = fadeOut;
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+int WaveformView::Width() const {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    return std::max(static_cast<int>(client.right), 1);
+}
+
+double WaveformView::SecondsAt(int x) const {
+    const double length = sound_ ? audio::SoundLength(*sound_) : 0;
+    return length * std::clamp(x, 0, Width()) / Width();
+}
+
+double WaveformView::XOf(double seconds) const {
+    const double length = sound_ ? audio::SoundLength(*sound_) : 0;
+    return length > 0 ? seconds / length * Width() : 0;
+}
+
+void WaveformView::ReadColumns() {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    columns_ = sound_ ? audio::WaveformColumns(
+                            *sound_, static_cast<std::size_t>(std::max<LONG>(client.right, 0)))
+                      : std::vector<audio::WaveformColumn>{};
+}
+
+void WaveformView::Paint(HDC dc) {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+    if (columns_.empty()) {
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SelectObject(
+            dc, reinterpret_cast<HFONT>(::SendMessageW(::GetParent(window_), WM_GETFONT, 0, 0)));
+        ::DrawTextW(dc, text_.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return;
+    }
+    const int height = client.bottom;
+    const double middle = height / 2.0;
+    const double scale = (height / 2.0 - 1) / 32768.0;
+    // The part kept, shaded; what is cut away stays on the plain background.
+    const int left = static_cast<int>(std::lround(XOf(start_)));
+    const int right = static_cast<int>(std::lround(XOf(end_)));
+    const RECT kept{left, 0, std::max(right, left + 1), height};
+    const HBRUSH shade = ::CreateSolidBrush(RGB(204, 224, 255));
+    ::FillRect(dc, &kept, shade);
+    ::DeleteObject(shade);
+    const HGDIOBJ before = ::SelectObject(dc, ::GetStockObject(DC_PEN));
+    ::SetDCPenColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    for (std::size_t x = 0; x < columns_.size(); ++x) {
+        const auto column = static_cast<int>(x);
+        ::MoveToEx(dc, column, static_cast<int>(std::lround(middle - columns_[x].high * scale)),
+                   nullptr);
+        ::LineTo(dc, column, static_cast<int>(std::lround(middle - columns_[x].low * scale)) + 1);
+    }
+    // The fades as the loudness they leave: from silence at the start up to full, and down to
+    // silence at the end.
+    const HPEN envelope = ::CreatePen(PS_SOLID, 2, RGB(0, 90, 200));
+    ::SelectObject(dc, envelope);
+    const POINT points[] = {{left, height - 1},
+                            {static_cast<int>(std::lround(XOf(start_ + fadeIn_))), 0},
+                            {static_cast<int>(std::lround(XOf(end_ - fadeOut_))), 0},
+                            {right, height - 1}};
+    ::Polyline(dc, points, 4);
+    ::SelectObject(dc, before);
+    ::DeleteObject(envelope);
+}
+
+void WaveformView::Choose(int x) {
+    const double at = SecondsAt(x);
+    if (onPartChosen) {
+        onPartChosen(std::min(*anchor_, at), std::max(*anchor_, at));
+    }
+}
+
+LRESULT WaveformView::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            const HDC dc = ::BeginPaint(window, &paint);
+            Paint(dc);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SIZE:
+            ReadColumns();
+            ::InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!columns_.empty()) {
+                anchor_ = SecondsAt(GET_X_LPARAM(lParam));
+                ::SetCapture(window);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (anchor_ && (wParam & MK_LBUTTON) != 0) {
+                Choose(GET_X_LPARAM(lParam));
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (anchor_) {
+                const int x = GET_X_LPARAM(lParam);
+                // A click without a drag moves the start there and keeps the end while it
+                // comes after.
+                if (SecondsAt(x) == *anchor_) {
+                    if (onPartChosen) {
+                        onPartChosen(*anchor_,
+                                     end_ > *anchor_ ? end_ : audio::SoundLength(*sound_));
+                    }
+                } else {
+                    Choose(x);
+                }
+                anchor_.reset();
+                ::ReleaseCapture();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            anchor_.reset();
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::PreviewPlayer& player,
+                                       const LanguageTexts& texts)
+    : owner_(owner),
+      source_(std::move(source)),
+      player_(player),
+      texts_(texts),
+      dpi_(DpiOf(owner)) {
+    RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantShapingWindow>,
+                        ::GetSysColorBrush(COLOR_BTNFACE));
+    const SIZE size = OuterSize(shaping_layout::kClientWidth, shaping_layout::kClientHeight, kStyle,
+                                kExStyle, dpi_);
+    RECT ownerRect{};
+    ::GetWindowRect(owner, &ownerRect);
+    window_ =
+        ::CreateWindowExW(kExStyle, kClassName, Wide(texts_[TextKey::ShapeCaption]).c_str(), kStyle,
+                          ownerRect.left + (ownerRect.right - ownerRect.left - size.cx) / 2,
+                          ownerRect.top + (ownerRect.bottom - ownerRect.top - size.cy) / 2, size.cx,
+                          size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+    CreateControls();
+    Layout();
+
+    // A long recording takes a while to decode: the window answers meanwhile.
+    reading_ = std::jthread([this, window = window_, path = source_] {
+        auto sound = audio::ReadPcmSound(path);
+        {
+            const std::lock_guard lock(readMutex_);
+            read_ = std::move(sound);
+        }
+        ::PostMessageW(window, kSoundReadMessage, 0, 0);
+    });
+}
+
+ChantShapingWindow::~ChantShapingWindow() {
+    if (reading_.joinable()) {
+        reading_.join();
+    }
+    StopListening();
+    if (window_ != nullptr) {
+        ::DestroyWindow(window_);
+    }
+}
+
+void ChantShapingWindow::CreateControls() {
+    fonts_ = std::make_unique<WindowFonts>(dpi_);
+    waveform_ = std::make_unique<WaveformView>(window_, kWaveformId);
+    waveform_->SetText(Wide(texts_[TextKey::ShapeReading]));
+    waveform_->onPartChosen = [this](double start, double end) {
+        filling_ = true;
+        SetField(kShapeStartId, start);
+        SetField(kShapeEndId, end);
+        filling_ = false;
+        ShowShape();
+    };
+    const std::pair<TextKey, int> fields[] = {{TextKey::ShapeStart, kShapeStartId},
+                                              {TextKey::ShapeEnd, kShapeEndId},
+                                              {TextKey::ShapeFadeIn, kShapeFadeInId},
+                                              {TextKey::ShapeFadeOut, kShapeFadeOutId}};
+    for (const auto& [caption, id] : fields) {
+        MakeControl(window_, L"STATIC", texts_[caption], SS_RIGHT | SS_CENTERIMAGE,
+                    id - kShapeStartId + kShapeStartLabelId);
+        MakeControl(window_, L"EDIT", "0.000", WS_TABSTOP | ES_AUTOHSCROLL | WS_DISABLED, id,
+                    WS_EX_CLIENTEDGE);
+    }
+    MakeControl(window_, L"STATIC", "", SS_LEFT, kShapeReasonId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::ListenButton],
+                WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, kListenButtonId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::ShapeInstall],
+                WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, kShapeInstallId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::ShapeCancel], WS_TABSTOP | BS_PUSHBUTTON,
+                kShapeCancelId);
+    for (int id = kWaveformId; id <= kShapeFadeOutLabelId; ++id) {
+        SetFont(Control(id), fonts_->regular());
+    }
+}
+
+void ChantShapingWindow::Layout() {
+    using namespace shaping_layout;
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const int margin = Scale(kMargin, dpi_);
+    const int spacing = Scale(kSpacing, dpi_);
+    const int row = Scale(kRowHeight, dpi_);
+    const int label = Scale(kLabelWidth, dpi_);
+    const int field = Scale(kFieldWidth, dpi_);
+    const int button = Scale(kButtonWidth, dpi_);
+    const auto place = [](HWND control, int left, int top, int w, int h) {
+        ::SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const int buttonsTop = client.bottom - margin - row;
+    const int reasonTop = buttonsTop - spacing - row;
+    const int secondRow = reasonTop - spacing - row;
+    const int firstRow = secondRow - spacing - row;
+    place(waveform_->hwnd(), margin, margin, client.right - 2 * margin,
+          firstRow - spacing - margin);
+    // Start and end in the left column, the fades in the right.
+    const int columns[] = {margin, margin + label + field + 3 * spacing};
+    const int ids[] = {kShapeStartId, kShapeEndId, kShapeFadeInId, kShapeFadeOutId};
+    for (int i = 0; i < 4; ++i) {
+        const int left = columns[i / 2];
+        const int top = i % 2 == 0 ? firstRow : secondRow;
+        place(Control(ids[i] - kShapeStartId + kShapeStartLabelId), left, top, label, row);
+        place(Control(ids[i]), left + label + spacing, top, field, row);
+    }
+    place(Control(kShapeReasonId), margin, reasonTop, client.right - 2 * margin, row);
+    place(Control(kListenButtonId), margin, buttonsTop, button, row);
+    place(Control(kShapeCancelId), client.right - margin - button, buttonsTop, button, row);
+    place(Control(kShapeInstallId), client.right - margin - 2 * button - spacing, buttonsTop,
+          button, row);
+}
+
+std::optional<audio::ShapedSource> ChantShapingWindow::ShowModal() {
+    showing_ = true;
+    ::EnableWindow(owner_, FALSE);
+    ::ShowWindow(window_, SW_SHOW);
+    ::SetFocus(Control(kShapeCancelId));
+    RunModalLoop(window_, showing_);
+    showing_ = false;
+    StopListening();
+    // The owner is enabled before this window goes, so that it becomes the active window.
+    ::EnableWindow(owner_, TRUE);
+    if (window_ != nullptr) {
+        ::ShowWindow(window_, SW_HIDE);
+    }
+    std::optional<audio::ShapedSource> taken;
+    if (shaped_) {
+        taken.emplace(std::move(*shaped_));
+        shaped_.reset();
+    }
+    return taken;
+}
+
+void ChantShapingWindow::ShowSound() {
+    std::optional<std::expected<audio::PcmSound, std::string>> read;
+    {
+        const std::lock_guard lock(readMutex_);
+        read = std::move(read_);
+    }
+    if (!read) {
+        return;
+    }
+    if (!*read) {
+        waveform_->SetText({});
+        ShowReason(read->error());
+        return;
+    }
+    const double length = audio::SoundLength(**read);
+    waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(**read)));
+    filling_ = true;
+    SetField(kShapeEndId, length);
+    filling_ = false;
+    for (const int id : {kShapeStartId, kShapeEndId, kShapeFadeInId, kShapeFadeOutId,
+                         kListenButtonId, kShapeInstallId}) {
+        ::EnableWindow(Control(id), TRUE);
+    }
+    ready_ = true;
+    ShowShape();
+}
+
+audio::ChantShape ChantShapingWindow::Shape() const {
+    audio::ChantShape shape;
+    shape.start = TypedSeconds(WindowTextUtf8(Control(kShapeStartId)));
+    shape.end = TypedSeconds(WindowTextUtf8(Control(kShapeEndId)));
+    shape.fadeIn = TypedSeconds(WindowTextUtf8(Control(kShapeFadeInId)));
+    shape.fadeOut = TypedSeconds(WindowTextUtf8(Control(kShapeFadeOutId)));
+    return shape;
+}
+
+void ChantShapingWindow::SetField(int id, double seconds) {
+    SetWindowTextUtf8(Control(id), SecondsText(seconds));
+}
+
+void ChantShapingWindow::ShowShape() {
+    const audio::ChantShape shape = Shape();
+    // A field being typed keeps the drawing where it was until it holds a time.
+    const auto shown = [](double typed, double was) { return std::isnan(typed) ? was : typed; };
+    waveform_->SetShape(shown(*shape.start, waveform_->start()),
+                        shown(*shape.end, waveform_->end()), shown(shape.fadeIn, 0),
+                        shown(shape.fadeOut, 0));
+    ShowReason({});
+}
+
+void ChantShapingWindow::ShowReason(const std::string& reason) {
+    SetWindowTextUtf8(Control(kShapeReasonId), reason);
+}
+
+void ChantShapingWindow::Listen() {
+    const audio::ChantShape shape = Shape();
+    // A second Listen of the same cut stops it; a changed cut starts again from its start.
+    const bool playing = listening_ && player_.IsPlaying();
+    StopListening();
+    if (playing && listenedShape_ && SameShape(*listenedShape_, shape)) {
+        return;
+    }
+    auto made = audio::ShapedSource::Make(source_, shape);
+    if (!made) {
+        ShowReason(made.error());
+        return;
+    }
+    listening_.emplace(std::move(*made));
+    listenedShape_ = shape;
+    player_.Play(listening_->path());
+}
+
+void ChantShapingWindow::StopListening() {
+    // The player reads the file as it plays: the preview stops before its file goes.
+    if (listening_) {
+        player_.Stop();
+        listening_.reset();
+    }
+}
+
+void ChantShapingWindow::Install() {
+    StopListening();
+    auto made = audio::ShapedSource::Make(source_, Shape());
+    if (!made) {
+        ShowReason(made.error());
+        return;
+    }
+    shaped_.emplace(std::move(*made));
+    showing_ = false;
+}
+
+LRESULT ChantShapingWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kShapeStartId:
+                case kShapeEndId:
+                case kShapeFadeInId:
+                case kShapeFadeOutId:
+                    if (HIWORD(wParam) == EN_CHANGE && ready_ && !filling_) {
+                        ShowShape();
+                    }
+                    return 0;
+                case kListenButtonId:
+                    Listen();
+                    return 0;
+                case kShapeInstallId:
+                    Install();
+                    return 0;
+                case kShapeCancelId:
+                case IDCANCEL:
+                    // The button, or Escape.
+                    showing_ = false;
+                    return 0;
+                default:
+                    return 0;
+            }
+        case kSoundReadMessage:
+            ShowSound();
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == Control(kShapeReasonId)) {
+                const auto dc = reinterpret_cast<HDC>(wParam);
+                ::SetTextColor(dc, RGB(160, 0, 0));
+                ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+            }
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        case WM_SIZE:
+            if (fonts_ != nullptr) {
+                Layout();
+            }
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {Scale(440, dpi_), Scale(240, dpi_)};
+            return 0;
+        }
+        case WM_CLOSE:
+            showing_ = false;
+            return 0;
+        case WM_DESTROY:
+            // The owner going takes this window with it.
+            showing_ = false;
+            window_ = nullptr;
+            return 0;
+        default:
+            return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace stadivox::win32

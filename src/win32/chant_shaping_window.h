@@ -1,0 +1,130 @@
+#pragma once
+
+#include <windows.h>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/chant_shaping.h"
+#include "audio/pcm_sound.h"
+#include "audio/preview_player.h"
+#include "audio/shaped_source.h"
+#include "audio/waveform.h"
+#include "app/language_texts.h"
+#include "win32/window_fonts.h"
+
+namespace stadivox::win32 {
+
+// A sound's waveform, the loudest and quietest sample of each pixel column, with the part kept
+// and its fades drawn over it. A click or a drag chooses the part.
+class WaveformView {
+public:
+    static constexpr wchar_t kClassName[] = L"StadivoxWaveform";
+    WaveformView(HWND parent, int id);
+    WaveformView(const WaveformView&) = delete;
+    WaveformView& operator=(const WaveformView&) = delete;
+
+    HWND hwnd() const { return window_; }
+    // Until a sound is set the view shows `text` instead.
+    void SetText(std::wstring text);
+    void SetSound(std::shared_ptr<const audio::PcmSound> sound);
+    // The part kept and its fades, in seconds, as the fields hold them.
+    void SetShape(double start, double end, double fadeIn, double fadeOut);
+
+    double start() const { return start_; }
+    double end() const { return end_; }
+    // The time a pixel column of the view stands for.
+    double SecondsAt(int x) const;
+
+    // Told when the user chooses a part with the mouse.
+    std::function<void(double start, double end)> onPartChosen;
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    int Width() const;
+    double XOf(double seconds) const;
+    void ReadColumns();
+    void Paint(HDC dc);
+    void Choose(int x);
+
+    HWND window_ = nullptr;
+    std::shared_ptr<const audio::PcmSound> sound_;
+    std::vector<audio::WaveformColumn> columns_;
+    std::wstring text_;
+    double start_ = 0;
+    double end_ = 0;
+    double fadeIn_ = 0;
+    double fadeOut_ = 0;
+    std::optional<double> anchor_;
+};
+
+// "Cut and fade": a window of its own where the player cuts a chant out of a longer recording
+// and fades its ends, listens to the result and sends it on to be installed. Shown modally over
+// the main window. The sound is decoded once, on a thread of its own; what Listen plays and
+// Install hands on is made by ShapedSource from the source file, so it is exactly what the
+// installer gets.
+class ChantShapingWindow {
+public:
+    static constexpr wchar_t kClassName[] = L"StadivoxShapingWindow";
+    ChantShapingWindow(HWND owner, std::string source, audio::PreviewPlayer& player,
+                       const LanguageTexts& texts);
+    ChantShapingWindow(const ChantShapingWindow&) = delete;
+    ChantShapingWindow& operator=(const ChantShapingWindow&) = delete;
+    ~ChantShapingWindow();
+
+    HWND hwnd() const { return window_; }
+    HWND Control(int id) const { return ::GetDlgItem(window_, id); }
+    bool IsShown() const { return showing_; }
+    // The sound has been read and the fields can be used.
+    bool IsReady() const { return ready_; }
+    const WaveformView& waveform() const { return *waveform_; }
+
+    // Shows the window and returns when it is closed: with the shaped file after Install (it
+    // lives as long as the object returned), empty otherwise.
+    std::optional<audio::ShapedSource> ShowModal();
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void CreateControls();
+    void Layout();
+    void ShowSound();
+    // The times the fields hold; a field that holds no number gives one the shaping refuses.
+    audio::ChantShape Shape() const;
+    void ShowShape();
+    void SetField(int id, double seconds);
+    void Listen();
+    void Install();
+    void StopListening();
+    void ShowReason(const std::string& reason);
+
+    HWND owner_;
+    std::string source_;
+    audio::PreviewPlayer& player_;
+    const LanguageTexts& texts_;
+    HWND window_ = nullptr;
+    UINT dpi_;
+    std::unique_ptr<WindowFonts> fonts_;
+    std::unique_ptr<WaveformView> waveform_;
+    std::optional<audio::ShapedSource> listening_;
+    std::optional<audio::ChantShape> listenedShape_;
+    std::optional<audio::ShapedSource> shaped_;
+    bool showing_ = false;
+    bool ready_ = false;
+    // The fields are being filled from the waveform: their changes are not read back.
+    bool filling_ = false;
+    // What the decoding thread hands over, with a message to the window once it is there.
+    std::mutex readMutex_;
+    std::optional<std::expected<audio::PcmSound, std::string>> read_;
+    // Last, so the decoding ends before anything it reports to goes.
+    std::jthread reading_;
+};
+
+}  // namespace stadivox::win32
