@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -157,9 +158,21 @@ float PeakPlain(const float* x, std::size_t count) {
 
 using PeakFunction = float (*)(const float*, std::size_t);
 
+// Whether the AVX2 code measures: where the processor has it, unless STADIVOX_LOUDNESS_PLAIN is
+// set, which the tests use to hold the plain code to the same measures on any machine.
+bool VectorCodeMeasures() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool applies = std::getenv("STADIVOX_LOUDNESS_PLAIN") == nullptr &&
+                                __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return applies;
+#else
+    return false;
+#endif
+}
+
 PeakFunction ChoosePeakFunction() {
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    if (VectorCodeMeasures()) {
         return PeakWithAvx2;
     }
 #endif
@@ -355,10 +368,10 @@ PartMeasure MeasurePart(const PcmView& sound, std::size_t from, std::size_t to,
     const std::size_t warmUp = blockFrames / 2;
     std::size_t plainFrom = from;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (avx2 && (sound.channels == 1
-                     ? MeasureEnergiesWithAvx2<1>(sound, from, to, blockFrames, warmUp, part)
-                     : MeasureEnergiesWithAvx2<2>(sound, from, to, blockFrames, warmUp, part))) {
+    if (VectorCodeMeasures() &&
+        (sound.channels == 1
+             ? MeasureEnergiesWithAvx2<1>(sound, from, to, blockFrames, warmUp, part)
+             : MeasureEnergiesWithAvx2<2>(sound, from, to, blockFrames, warmUp, part))) {
         plainFrom = from + part.energies.size() * blockFrames;
     }
 #endif

@@ -9,7 +9,9 @@ namespace {
 // The whole text as a number, or nothing: "12abc", "" and " 12" are no numbers.
 std::optional<double> WholeNumber(std::string_view text) {
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Plain decimals, as people type them and settings.ini keeps them: no exponent.
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
         return std::nullopt;
