@@ -103,7 +103,7 @@ std::optional<Message> RepairEndMessage(const ChantChange& change, const Languag
 Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,
                         const LanguageTexts& texts) {
     if (!result) {
-        return TextMessage(texts, TextKey::ErrorFile, MessageIcon::Information);
+        return TextMessage(texts, TextKey::ListMissing, MessageIcon::Information);
     }
     return Message{std::nullopt, BatchSummary(*result, texts),
                    result->skipped.empty() ? MessageIcon::Information : MessageIcon::Warning,

@@ -8,8 +8,8 @@ std::expected<std::string, std::vector<FoundGame>> ChooseGame(
     const fs::path& settingsFolder, const GameRegistry& keys,
     const std::function<std::vector<FoundGame>()>& findGames) {
     if (const auto settings = LoadSettings(SettingsFile(settingsFolder));
-        settings && !settings->fmPath.empty()) {
-        return settings->fmPath;
+        settings && !settings->gameFolder.empty()) {
+        return settings->gameFolder;
     }
     if (auto folder = FolderOfGameKeys(keys)) {
         return std::move(*folder);

@@ -17,13 +17,13 @@ InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& te
     const InstallFailure& failure = result.error();
     switch (failure.error) {
         case InstallError::NoId:
-            return {TextMessage(texts, TextKey::IDNIL, MessageIcon::Information), false};
+            return {TextMessage(texts, TextKey::IdMissing, MessageIcon::Information), false};
         case InstallError::NoMatchSoundsList:
-            return {TextMessage(texts, TextKey::ErrorFile, MessageIcon::Information), true};
+            return {TextMessage(texts, TextKey::ListMissing, MessageIcon::Information), true};
         case InstallError::CopyFailed:
-            return {TextMessage(texts, TextKey::ErrorCopy, MessageIcon::Error), false};
+            return {TextMessage(texts, TextKey::CopyFailed, MessageIcon::Error), false};
         case InstallError::DecodingFailed:
-            return {TextMessage(texts, TextKey::ErrorToWaw, MessageIcon::Error), false};
+            return {TextMessage(texts, TextKey::DecodingFailed, MessageIcon::Error), false};
         case InstallError::ListUpdateFailed:
         case InstallError::GameBusy:
             // No language text covers it: the system's own message, under the program's title.
@@ -37,11 +37,11 @@ InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& te
 Message MessageFor(SoundsFolderError error, const LanguageTexts& texts) {
     switch (error) {
         case SoundsFolderError::NoGameFolder:
-            return TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning);
+            return TextMessage(texts, TextKey::GameFolderMissing, MessageIcon::Warning);
         case SoundsFolderError::CannotCreate:
-            return TextMessage(texts, TextKey::ErrorCreateDir, MessageIcon::Error);
+            return TextMessage(texts, TextKey::SoundsFolderNotMade, MessageIcon::Error);
     }
-    return TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning);
+    return TextMessage(texts, TextKey::GameFolderMissing, MessageIcon::Warning);
 }
 
 }  // namespace stadivox

@@ -13,23 +13,23 @@ namespace stadivox {
 
 // The keys of the "Lang" section of a language file, in the order they are read.
 enum class TextKey : std::size_t {
-    PathFM,
-    PlaySample,
-    ErrorDLL,
-    ErrorSound,
-    ErrorPathFM,
+    GameFolderLabel,
+    PlayOnClickLabel,
+    WrongSoundLibrary,
+    NoSoundOutput,
+    GameFolderMissing,
     // Its key in the file is "_ErrorCreateDir"; a leading underscore before a capital is
     // reserved for the implementation in C++.
-    ErrorCreateDir,
+    SoundsFolderNotMade,
     Player,
     Team,
-    Button,
-    ErrorFile,
-    IDNIL,
-    ErrorCopy,
-    ErrorToWaw,
+    InstallButton,
+    ListMissing,
+    IdMissing,
+    CopyFailed,
+    DecodingFailed,
     // The caption of the button that opens the installed chants.
-    Chants,
+    ChantsButton,
     // The installed chants window: its caption, the filter's hint, the column titles, the
     // buttons and the states a chant can be in.
     ChantsCaption,

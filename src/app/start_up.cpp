@@ -9,9 +9,9 @@ fs::path SettingsFile(const fs::path& settingsFolder) {
 StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry& registry) {
     StartUpState state;
     if (const auto settings = LoadSettings(SettingsFile(settingsFolder))) {
-        state.savedFolder = settings->defaultDir;
-        state.gameFolder = settings->fmPath;
-        state.playOnClick = settings->playSample;
+        state.savedFolder = settings->savedFolder;
+        state.gameFolder = settings->gameFolder;
+        state.playOnClick = settings->playOnClick;
         state.english = settings->english;
         state.russian = settings->russian;
         state.loudness = settings->loudness;
@@ -38,8 +38,8 @@ std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settin
 
 Message NoSoundOutputMessage() {
     const LanguageTexts builtIn;
-    return Message{TextKey::ErrorSound,
-                   builtIn[TextKey::ErrorSound],
+    return Message{TextKey::NoSoundOutput,
+                   builtIn[TextKey::NoSoundOutput],
                    MessageIcon::Error,
                    MessageModality::ApplicationModal,
                    {}};

@@ -52,11 +52,11 @@ std::optional<Settings> LoadSettings(const fs::path& file) {
     }
     const IniFile ini = IniFile::Load(file);
     Settings settings;
-    settings.defaultDir =
-        ini.ReadString(kSettingsSection, Settings::kDefaultDirKey, Settings::kDefaultDirMissing);
-    settings.fmPath =
-        ini.ReadString(kSettingsSection, Settings::kFMPathKey, Settings::kFMPathMissing);
-    settings.playSample = ini.ReadFlag(kSettingsSection, Settings::kPlaySampleKey, true);
+    settings.savedFolder =
+        ini.ReadString(kSettingsSection, Settings::kSavedFolderKey, Settings::kSavedFolderMissing);
+    settings.gameFolder =
+        ini.ReadString(kSettingsSection, Settings::kGameFolderKey, Settings::kGameFolderMissing);
+    settings.playOnClick = ini.ReadFlag(kSettingsSection, Settings::kPlayOnClickKey, true);
     settings.english = ini.ReadFlag(kSettingsSection, Settings::kEnglishKey, true);
     settings.russian = ini.ReadFlag(kSettingsSection, Settings::kRussianKey, false);
     settings.loudness =
@@ -67,9 +67,9 @@ std::optional<Settings> LoadSettings(const fs::path& file) {
 
 void SaveSettings(const fs::path& file, const Settings& settings) {
     IniFile ini = IniFile::Load(file);
-    ini.WriteString(kSettingsSection, Settings::kDefaultDirKey, settings.defaultDir);
-    ini.WriteString(kSettingsSection, Settings::kFMPathKey, settings.fmPath);
-    ini.WriteFlag(kSettingsSection, Settings::kPlaySampleKey, settings.playSample);
+    ini.WriteString(kSettingsSection, Settings::kSavedFolderKey, settings.savedFolder);
+    ini.WriteString(kSettingsSection, Settings::kGameFolderKey, settings.gameFolder);
+    ini.WriteFlag(kSettingsSection, Settings::kPlayOnClickKey, settings.playOnClick);
     ini.WriteFlag(kSettingsSection, Settings::kEnglishKey, settings.english);
     ini.WriteFlag(kSettingsSection, Settings::kRussianKey, settings.russian);
     if (settings.loudness.mode != LoudnessMode::Off ||

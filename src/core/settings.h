@@ -38,19 +38,19 @@ std::string LoudnessSettingText(const LoudnessSetting& setting);
 // The user's last state, in section "Settings" of settings.ini beside the program.
 struct Settings {
     // Key, and the value taken when the key is missing.
-    static constexpr std::string_view kDefaultDirKey = "DefaultDir";
-    static constexpr std::string_view kDefaultDirMissing = "Not found DefaultDir";
-    static constexpr std::string_view kFMPathKey = "FMPath";
-    static constexpr std::string_view kFMPathMissing = "Not found FM Patch";
-    static constexpr std::string_view kPlaySampleKey = "PlaySample";
+    static constexpr std::string_view kSavedFolderKey = "DefaultDir";
+    static constexpr std::string_view kSavedFolderMissing = "Not found DefaultDir";
+    static constexpr std::string_view kGameFolderKey = "FMPath";
+    static constexpr std::string_view kGameFolderMissing = "Not found FM Patch";
+    static constexpr std::string_view kPlayOnClickKey = "PlaySample";
     static constexpr std::string_view kEnglishKey = "English";
     static constexpr std::string_view kRussianKey = "Russian";
     // Absent or empty while the loudness is off; a value that is no setting reads as off.
     static constexpr std::string_view kLoudnessKey = "Loudness";
 
-    std::string defaultDir{kDefaultDirMissing};  // the folder list's current folder
-    std::string fmPath{kFMPathMissing};          // the game folder
-    bool playSample = true;                      // play a file on a single click
+    std::string savedFolder{kSavedFolderMissing};  // the folder list's current folder
+    std::string gameFolder{kGameFolderMissing};    // the game folder
+    bool playOnClick = true;                       // play a file on a single click
     bool english = true;
     bool russian = false;
     LoudnessSetting loudness;

@@ -6,8 +6,8 @@
 #include <QValidator>
 
 #include "app/install_feedback.h"
-#include "app/window_texts.h"
 #include "app/window_levelling.h"
+#include "app/window_texts.h"
 #include "gui/browsing_widgets.h"
 #include "ui_chant_id_dialog.h"
 
@@ -57,7 +57,7 @@ ChantIdDialog::~ChantIdDialog() = default;
 void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
     ui_->playerRadio->setText(QString::fromStdString(texts[TextKey::Player]));
     ui_->teamRadio->setText(QString::fromStdString(texts[TextKey::Team]));
-    ui_->installButton->setText(QString::fromStdString(texts[TextKey::Button]));
+    ui_->installButton->setText(QString::fromStdString(texts[TextKey::InstallButton]));
 }
 
 void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {

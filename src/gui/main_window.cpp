@@ -14,11 +14,11 @@
 #include "app/chant_texts.h"
 #include "app/drives.h"
 #include "app/folder_listing.h"
-#include "core/game_folder.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
-#include "core/install_many.h"
 #include "app/window_texts.h"
+#include "core/game_folder.h"
+#include "core/install_many.h"
 #include "gui/batch_install.h"
 #include "gui/chant_id_dialog.h"
 #include "gui/chant_shaping_window.h"
@@ -159,9 +159,9 @@ void MainWindow::MoveToSavedFolder(const std::string& folder) {
 
 Settings MainWindow::EndState() const {
     Settings settings;
-    settings.defaultDir = ui_->folderList->currentFolder();
-    settings.fmPath = ui_->gameFolderEdit->text().toStdString();
-    settings.playSample = ui_->playOnClickCheck->isChecked();
+    settings.savedFolder = ui_->folderList->currentFolder();
+    settings.gameFolder = ui_->gameFolderEdit->text().toStdString();
+    settings.playOnClick = ui_->playOnClickCheck->isChecked();
     settings.english = ui_->englishRadio->isChecked();
     settings.russian = ui_->russianRadio->isChecked();
     settings.loudness = loudness_;
@@ -178,10 +178,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::LoadLanguage(bool russian) {
     texts_ = LoadLanguageTexts(LanguageFilePath(environment_.programFolder, russian));
-    ui_->gameFolderLabel->setText(ToText(texts_[TextKey::PathFM]));
+    ui_->gameFolderLabel->setText(ToText(texts_[TextKey::GameFolderLabel]));
     ui_->gameFolderLabel->adjustSize();
-    ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlaySample]));
-    ui_->chantsButton->setText(ToText(texts_[TextKey::Chants]));
+    ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlayOnClickLabel]));
+    ui_->chantsButton->setText(ToText(texts_[TextKey::ChantsButton]));
     ui_->gamesButton->setText(ToText(texts_[TextKey::GamesFound]));
     emit languageChanged(texts_);
 }
@@ -256,7 +256,7 @@ void MainWindow::ShowChants() {
     const GameFolder game(ui_->gameFolderEdit->text().toStdString());
     if (!game.HasMatchSoundsList()) {
         environment_.messages->Show(
-            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+            TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
         return;
     }
     ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, texts_,

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-#include "app/window_levelling.h"
-#include "core/chant.h"
 #include "app/install_feedback.h"
+#include "app/window_levelling.h"
 #include "app/window_texts.h"
+#include "core/chant.h"
 #include "win32/dpi.h"
 #include "win32/folder_edit.h"
 #include "win32/layout.h"
@@ -101,7 +101,7 @@ void ChantIdDialog::CreateControls(HWND dialog) {
 void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
     SetWindowTextUtf8(Control(kPlayerSwitchId), texts[TextKey::Player]);
     SetWindowTextUtf8(Control(kTeamSwitchId), texts[TextKey::Team]);
-    SetWindowTextUtf8(Control(kInstallButtonId), texts[TextKey::Button]);
+    SetWindowTextUtf8(Control(kInstallButtonId), texts[TextKey::InstallButton]);
 }
 
 void ChantIdDialog::CentreOnDesktop() {

@@ -6,10 +6,10 @@
 #include "app/chant_texts.h"
 #include "app/drives.h"
 #include "app/folder_listing.h"
-#include "core/game_folder.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
 #include "app/window_texts.h"
+#include "core/game_folder.h"
 #include "win32/batch_install.h"
 #include "win32/chant_id_dialog.h"
 #include "win32/chant_shaping_window.h"
@@ -199,9 +199,9 @@ Settings MainWindow::EndState() const {
         return *closedState_;
     }
     Settings settings;
-    settings.defaultDir = folderList_->currentFolder();
-    settings.fmPath = gameFolderEdit_->Text();
-    settings.playSample = IsChecked(kPlayOnClickId);
+    settings.savedFolder = folderList_->currentFolder();
+    settings.gameFolder = gameFolderEdit_->Text();
+    settings.playOnClick = IsChecked(kPlayOnClickId);
     settings.english = IsChecked(kEnglishSwitchId);
     settings.russian = IsChecked(kRussianSwitchId);
     settings.loudness = loudness_;
@@ -237,10 +237,10 @@ void MainWindow::LanguageSwitchClicked() {
 
 void MainWindow::LoadLanguage(bool russian) {
     texts_ = LoadLanguageTexts(LanguageFilePath(environment_.programFolder, russian));
-    SetWindowTextUtf8(Control(kGameFolderLabelId), texts_[TextKey::PathFM]);
+    SetWindowTextUtf8(Control(kGameFolderLabelId), texts_[TextKey::GameFolderLabel]);
     FitGameFolderLabel();
-    SetWindowTextUtf8(Control(kPlayOnClickId), texts_[TextKey::PlaySample]);
-    SetWindowTextUtf8(Control(kChantsButtonId), texts_[TextKey::Chants]);
+    SetWindowTextUtf8(Control(kPlayOnClickId), texts_[TextKey::PlayOnClickLabel]);
+    SetWindowTextUtf8(Control(kChantsButtonId), texts_[TextKey::ChantsButton]);
     SetWindowTextUtf8(Control(kGamesButtonId), texts_[TextKey::GamesFound]);
     if (onLanguageChanged) {
         onLanguageChanged(texts_);
@@ -328,7 +328,7 @@ void MainWindow::ShowChants() {
     const GameFolder game(gameFolderEdit_->Text());
     if (!game.HasMatchSoundsList()) {
         environment_.messages->Show(
-            TextMessage(texts_, TextKey::ErrorFile, MessageIcon::Information));
+            TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
         return;
     }
     RunAction([&] {

@@ -26,7 +26,7 @@ class FeedbackTest : public testing::TestWithParam<FeedbackCase> {};
 TEST_P(FeedbackTest, EachOutcomeHasItsMessageAndItsEnd) {
     const FeedbackCase& c = GetParam();
     LanguageTexts texts;
-    texts[TextKey::ErrorCopy] = "copy text";
+    texts[TextKey::CopyFailed] = "copy text";
     const InstallFeedback feedback = FeedbackFor(c.result, texts);
     EXPECT_EQ(feedback.closesDialog, c.closes);
     if (c.key) {
@@ -49,14 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  TextKey::WavConverted, MessageIcon::Information, true},
                     FeedbackCase{"NothingToInstall", InstalledChant{}, std::nullopt,
                                  MessageIcon::Information, true},
-                    FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IDNIL,
+                    FeedbackCase{"NoId", Failed(InstallError::NoId), TextKey::IdMissing,
                                  MessageIcon::Information, false},
                     FeedbackCase{"NoList", Failed(InstallError::NoMatchSoundsList),
-                                 TextKey::ErrorFile, MessageIcon::Information, true},
-                    FeedbackCase{"CopyFailed", Failed(InstallError::CopyFailed), TextKey::ErrorCopy,
-                                 MessageIcon::Error, false},
+                                 TextKey::ListMissing, MessageIcon::Information, true},
+                    FeedbackCase{"CopyFailed", Failed(InstallError::CopyFailed),
+                                 TextKey::CopyFailed, MessageIcon::Error, false},
                     FeedbackCase{"DecodingFailed", Failed(InstallError::DecodingFailed),
-                                 TextKey::ErrorToWaw, MessageIcon::Error, false}),
+                                 TextKey::DecodingFailed, MessageIcon::Error, false}),
     test::CaseName());
 
 TEST(Feedback, ListUpdateFailureAndBusyGameShowTheirOwnMessageUnderTheProgramsTitle) {
@@ -88,9 +88,9 @@ TEST(Feedback, BatchSummaryNamesTheSkippedAndTheConvertedSources) {
 TEST(Feedback, GameFolderThatCannotTakeChants) {
     const LanguageTexts texts;
     EXPECT_EQ(MessageFor(SoundsFolderError::NoGameFolder, texts),
-              TextMessage(texts, TextKey::ErrorPathFM, MessageIcon::Warning));
+              TextMessage(texts, TextKey::GameFolderMissing, MessageIcon::Warning));
     EXPECT_EQ(MessageFor(SoundsFolderError::CannotCreate, texts),
-              TextMessage(texts, TextKey::ErrorCreateDir, MessageIcon::Error));
+              TextMessage(texts, TextKey::SoundsFolderNotMade, MessageIcon::Error));
 }
 
 }  // namespace

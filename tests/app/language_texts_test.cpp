@@ -11,10 +11,11 @@ namespace {
 TEST(LanguageTexts, MissingFileGivesTheBuiltInTexts) {
     test::TempFolder folder;
     const LanguageTexts texts = LoadLanguageTexts(folder / "english.lng");
-    EXPECT_EQ(texts[TextKey::PathFM], "Путь к ФМ 2009");
-    EXPECT_EQ(texts[TextKey::ErrorCreateDir], "Ошика создания директории  ...\\data\\sounds\\");
-    EXPECT_EQ(texts[TextKey::Button], "Я уверен! Фпирёт!");
-    EXPECT_EQ(texts[TextKey::ErrorToWaw], "Какая-то фигня, не могу перекодировать в wav =( !");
+    EXPECT_EQ(texts[TextKey::GameFolderLabel], "Путь к ФМ 2009");
+    EXPECT_EQ(texts[TextKey::SoundsFolderNotMade],
+              "Ошика создания директории  ...\\data\\sounds\\");
+    EXPECT_EQ(texts[TextKey::InstallButton], "Я уверен! Фпирёт!");
+    EXPECT_EQ(texts[TextKey::DecodingFailed], "Какая-то фигня, не могу перекодировать в wav =( !");
 }
 
 TEST(LanguageTexts, EachKeyIsReadOnItsOwn) {
@@ -28,9 +29,10 @@ TEST(LanguageTexts, EachKeyIsReadOnItsOwn) {
     const LanguageTexts texts = LoadLanguageTexts(file);
     EXPECT_EQ(texts[TextKey::Player], "Player");
     EXPECT_EQ(texts[TextKey::Team], "") << "a present, empty value is an empty text";
-    EXPECT_EQ(texts[TextKey::ErrorCreateDir], LanguageTexts::Default(TextKey::ErrorCreateDir))
+    EXPECT_EQ(texts[TextKey::SoundsFolderNotMade],
+              LanguageTexts::Default(TextKey::SoundsFolderNotMade))
         << "the key of this text starts with an underscore";
-    EXPECT_EQ(texts[TextKey::Button], LanguageTexts::Default(TextKey::Button));
+    EXPECT_EQ(texts[TextKey::InstallButton], LanguageTexts::Default(TextKey::InstallButton));
 }
 
 TEST(LanguageTexts, LegacyCyrillicFileReadsCorrectly) {
@@ -38,7 +40,8 @@ TEST(LanguageTexts, LegacyCyrillicFileReadsCorrectly) {
     // "Игрок" in Windows-1251.
     const fs::path file = folder.Write("russian.lng", "[Lang]\r\nPlayer=\xc8\xe3\xf0\xee\xea\r\n");
     EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Player], "Игрок");
-    EXPECT_EQ(LoadLanguageTexts(file)[TextKey::Chants], "Кричалки...") << "a key older files lack";
+    EXPECT_EQ(LoadLanguageTexts(file)[TextKey::ChantsButton], "Кричалки...")
+        << "a key older files lack";
     EXPECT_EQ(LoadLanguageTexts(file)[TextKey::ChantsCaption], "Установленные кричалки");
 }
 

@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndState, IsSavedAndReadBack) {
     test::TempFolder program;
     Settings end;
-    end.defaultDir = "/music";
-    end.fmPath = "/games/Игры";
-    end.playSample = false;
+    end.savedFolder = "/music";
+    end.gameFolder = "/games/Игры";
+    end.playOnClick = false;
     EXPECT_EQ(SaveEndState(program.path(), end), std::nullopt);
     const StartUpState state = ReadStartUpState(program.path(), OneKeyRegistry(std::nullopt));
     EXPECT_EQ(state.savedFolder, "/music");
@@ -141,7 +141,7 @@ TEST(EndState, UnwritableFileGivesTheBoxUnderTheProgramsTitle) {
 
 TEST(StartUp, NoSoundOutputShowsTheBuiltInTextApplicationModal) {
     const Message message = NoSoundOutputMessage();
-    EXPECT_EQ(message.key, TextKey::ErrorSound);
+    EXPECT_EQ(message.key, TextKey::NoSoundOutput);
     EXPECT_EQ(message.text, "Не удалось инициализировать подсистему звука");
     EXPECT_EQ(message.icon, MessageIcon::Error);
     EXPECT_EQ(message.modality, MessageModality::ApplicationModal);

@@ -19,9 +19,9 @@ TEST(Settings, MissingKeysAndWordsGiveTheirDefaults) {
     const fs::path file =
         folder.Write("settings.ini", "[Settings]\r\nPlaySample=yes\r\nEnglish=\r\nRussian=0x1\r\n");
     const Settings settings = *LoadSettings(file);
-    EXPECT_EQ(settings.defaultDir, "Not found DefaultDir");
-    EXPECT_EQ(settings.fmPath, "Not found FM Patch");
-    EXPECT_TRUE(settings.playSample);
+    EXPECT_EQ(settings.savedFolder, "Not found DefaultDir");
+    EXPECT_EQ(settings.gameFolder, "Not found FM Patch");
+    EXPECT_TRUE(settings.playOnClick);
     EXPECT_TRUE(settings.english);
     EXPECT_TRUE(settings.russian);
 }
@@ -30,8 +30,8 @@ TEST(Settings, PresentEmptyTextIsEmpty) {
     test::TempFolder folder;
     const fs::path file = folder.Write("settings.ini", "[settings]\nfmpath=\nPlaySample=0\n");
     const Settings settings = *LoadSettings(file);
-    EXPECT_EQ(settings.fmPath, "");
-    EXPECT_FALSE(settings.playSample);
+    EXPECT_EQ(settings.gameFolder, "");
+    EXPECT_FALSE(settings.playOnClick);
 }
 
 TEST(Settings, SavingKeepsEverythingElse) {
@@ -40,9 +40,9 @@ TEST(Settings, SavingKeepsEverythingElse) {
                                        "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nFMPath=old\r\n"
                                        "Extra=kept\r\n");
     Settings settings;
-    settings.defaultDir = "/home/user/Музыка";
-    settings.fmPath = "";
-    settings.playSample = false;
+    settings.savedFolder = "/home/user/Музыка";
+    settings.gameFolder = "";
+    settings.playOnClick = false;
     settings.english = false;
     settings.russian = false;
     SaveSettings(file, settings);
@@ -50,8 +50,8 @@ TEST(Settings, SavingKeepsEverythingElse) {
               "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nFMPath=\r\nExtra=kept\r\n"
               "DefaultDir=/home/user/Музыка\r\nPlaySample=0\r\nEnglish=0\r\nRussian=0\r\n");
     const Settings back = *LoadSettings(file);
-    EXPECT_EQ(back.defaultDir, settings.defaultDir);
-    EXPECT_EQ(back.fmPath, "");
+    EXPECT_EQ(back.savedFolder, settings.savedFolder);
+    EXPECT_EQ(back.gameFolder, "");
     EXPECT_FALSE(back.english);
     EXPECT_FALSE(back.russian);
 }

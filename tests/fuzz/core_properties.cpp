@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/language_texts.h"
 #include "core/chant.h"
 #include "core/chant_catalogue.h"
 #include "core/game_folder.h"
 #include "core/ini_file.h"
 #include "core/install_many.h"
-#include "app/language_texts.h"
 #include "core/match_sounds.h"
 #include "core/match_sounds_text.h"
 #include "core/settings.h"
@@ -158,14 +158,14 @@ SectionModel ModelSection(const std::vector<ListLine>& lines, std::string_view s
 // --- settings.ini -------------------------------------------------------------------------
 
 constexpr std::array<std::string_view, 6> kSettingsKeys = {
-    Settings::kDefaultDirKey, Settings::kFMPathKey,  Settings::kPlaySampleKey,
-    Settings::kEnglishKey,    Settings::kRussianKey, Settings::kLoudnessKey};
+    Settings::kSavedFolderKey, Settings::kGameFolderKey, Settings::kPlayOnClickKey,
+    Settings::kEnglishKey,     Settings::kRussianKey,    Settings::kLoudnessKey};
 // The loudness key is the save's only while the loudness is on or the file held it already.
 constexpr std::size_t kLoudnessKeyIndex = 5;
 
 std::array<std::string, 6> SettingsTexts(const Settings& settings) {
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    return {settings.defaultDir,    settings.fmPath,        flag(settings.playSample),
+    return {settings.savedFolder,   settings.gameFolder,    flag(settings.playOnClick),
             flag(settings.english), flag(settings.russian), LoudnessSettingText(settings.loudness)};
 }
 
@@ -286,12 +286,13 @@ std::string CheckSave(const fs::path& file, const Settings& saved) {
     const auto readBack = [&](const std::string& value, const std::string& read) {
         return !oneLine(value) || read == ValueAsRead(value);
     };
-    if (!readBack(saved.defaultDir, again->defaultDir) || !readBack(saved.fmPath, again->fmPath)) {
-        return "the folders read back as " + Shown(again->defaultDir) + " and " +
-               Shown(again->fmPath) + ", saved as " + Shown(saved.defaultDir) + " and " +
-               Shown(saved.fmPath);
+    if (!readBack(saved.savedFolder, again->savedFolder) ||
+        !readBack(saved.gameFolder, again->gameFolder)) {
+        return "the folders read back as " + Shown(again->savedFolder) + " and " +
+               Shown(again->gameFolder) + ", saved as " + Shown(saved.savedFolder) + " and " +
+               Shown(saved.gameFolder);
     }
-    if (again->playSample != saved.playSample || again->english != saved.english ||
+    if (again->playOnClick != saved.playOnClick || again->english != saved.english ||
         again->russian != saved.russian) {
         return "a flag did not read back";
     }
@@ -300,7 +301,7 @@ std::string CheckSave(const fs::path& file, const Settings& saved) {
                ", saved as " + Shown(LoudnessSettingText(saved.loudness));
     }
     SaveSettings(file, saved);
-    if (!oneLine(saved.defaultDir) || !oneLine(saved.fmPath)) {
+    if (!oneLine(saved.savedFolder) || !oneLine(saved.gameFolder)) {
         return {};  // saved twice, such a value's line can differ
     }
     if (ReadOrEmpty(file) != after) {
@@ -316,7 +317,7 @@ std::string SettingsProperty(const fs::path& scratch, std::string_view input) {
     if (!loaded) {
         return "an existing settings.ini gave no settings";
     }
-    for (const std::string* value : {&loaded->defaultDir, &loaded->fmPath}) {
+    for (const std::string* value : {&loaded->savedFolder, &loaded->gameFolder}) {
         if (!IsValidUtf8(*value) || CharacterCount(*value) > IniFile::kMaxValueCharacters) {
             return "a value read is no UTF-8 text within the limit: " + Shown(*value);
         }
@@ -324,8 +325,8 @@ std::string SettingsProperty(const fs::path& scratch, std::string_view input) {
     // The state a session leaves: the values come from the file itself, so that the fuzzer
     // chooses them; then values that a legacy code page cannot hold.
     Settings changed = *loaded;
-    std::swap(changed.defaultDir, changed.fmPath);
-    changed.playSample = !changed.playSample;
+    std::swap(changed.savedFolder, changed.gameFolder);
+    changed.playOnClick = !changed.playOnClick;
     changed.english = !changed.english;
     changed.russian = !changed.russian;
     // Off becomes a number and any other loudness off, so that both roads of the key are taken.
@@ -335,8 +336,8 @@ std::string SettingsProperty(const fs::path& scratch, std::string_view input) {
     if (auto broken = CheckSave(file, changed); !broken.empty()) {
         return broken;
     }
-    changed.defaultDir = "/home/игрок/Песни ♫";
-    changed.fmPath += "/日本";
+    changed.savedFolder = "/home/игрок/Песни ♫";
+    changed.gameFolder += "/日本";
     return CheckSave(file, changed);
 }
 

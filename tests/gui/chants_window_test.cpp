@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/chants_table.h"
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
 #include "audio_corpus.h"
-#include "app/chants_table.h"
 #include "game_fixture.h"
 #include "gui/chants_window.h"
 #include "program_fixture.h"
@@ -342,7 +342,7 @@ TEST_F(ChantsWindowTest, ButtonTakesItsCaptionFromTheLanguageAndOpensTheWindow) 
 
     fs::remove(game.List());
     button->click();
-    messages.ExpectOnly(TextKey::ErrorFile, MessageIcon::Information, Window().texts());
+    messages.ExpectOnly(TextKey::ListMissing, MessageIcon::Information, Window().texts());
     QTest::mouseClick(Russian(), Qt::LeftButton);
     EXPECT_EQ(button->text(), "Кричалки...");
 }

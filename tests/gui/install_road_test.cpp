@@ -205,7 +205,7 @@ TEST_F(InstallRoad, UpperCaseExtensionInstallsNothingAndCloses) {
 TEST_F(InstallRoad, EmptyIdKeepsTheDialogOpen) {
     const DialogState dialog = InstallByDoubleClick("chant.wav", "");
     EXPECT_TRUE(dialog.openAfterConfirm);
-    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::IdMissing, MessageIcon::Information);
     EXPECT_EQ(messages.shown[0].text, "Please type the player's or the team's ID.");
 }
 
@@ -213,7 +213,7 @@ TEST_F(InstallRoad, MissingListIsReportedAndTheDialogCloses) {
     fs::remove(game / "FM 2009/data/match events/match_sounds.cfg");
     const DialogState dialog = InstallByDoubleClick("chant.wav", "9");
     EXPECT_FALSE(dialog.openAfterConfirm);
-    ExpectOnlyMessage(TextKey::ErrorFile, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::ListMissing, MessageIcon::Information);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
 }
 
@@ -223,7 +223,7 @@ TEST_F(InstallRoad, FailedCopyKeepsTheDialogAndTheId) {
     EXPECT_TRUE(dialog.openAfterConfirm);
     EXPECT_EQ(dialog.idAfterConfirm, "9");
     EXPECT_EQ(IdEdit()->text(), "") << "the close box cleared it";
-    ExpectOnlyMessage(TextKey::ErrorCopy, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::CopyFailed, MessageIcon::Error);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
 }
 
@@ -231,7 +231,7 @@ TEST_F(InstallRoad, FileThatIsNoMp3GivesErrorToWaw) {
     const DialogState dialog = InstallByDoubleClick("not audio.mp3", "9");
     EXPECT_TRUE(dialog.openAfterConfirm);
     EXPECT_EQ(dialog.idAfterConfirm, "9");
-    ExpectOnlyMessage(TextKey::ErrorToWaw, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::DecodingFailed, MessageIcon::Error);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
     EXPECT_EQ(List(), test::kRealisticList);
 }
@@ -243,7 +243,7 @@ TEST_F(InstallRoad, MissingGameFolderIsReportedWithoutTheDialog) {
         GameFolderEdit()->setText(folder);
         const DialogState dialog = InstallByDoubleClick("chant.wav", "9");
         EXPECT_FALSE(dialog.opened) << folder.toStdString();
-        ExpectOnlyMessage(TextKey::ErrorPathFM, MessageIcon::Warning);
+        ExpectOnlyMessage(TextKey::GameFolderMissing, MessageIcon::Warning);
     }
     EXPECT_FALSE(fs::exists(game / "gone"));
 }
@@ -261,7 +261,7 @@ TEST_F(InstallRoad, SoundsFolderThatCannotBeCreatedIsReported) {
     GameFolderEdit()->setText(QString::fromStdString(Utf8FromPath(game / "Other")));
     const DialogState dialog = InstallByDoubleClick("chant.wav", "3");
     EXPECT_FALSE(dialog.opened);
-    ExpectOnlyMessage(TextKey::ErrorCreateDir, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::SoundsFolderNotMade, MessageIcon::Error);
 }
 
 TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
@@ -281,7 +281,7 @@ TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
         EXPECT_EQ(IdEdit()->text(), "0042");
         IdEdit()->clear();
     });
-    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::IdMissing, MessageIcon::Information);
 }
 
 TEST_F(InstallRoad, LanguageSwitchRenamesTheDialogsButtonsOnly) {
@@ -402,7 +402,7 @@ TEST_F(InstallRoad, SavedLoudnessLevelsTheChantOnItsWayIn) {
     const DialogState broken = InstallByDoubleClick("not audio.mp3", "9");
     EXPECT_TRUE(broken.openAfterConfirm);
     EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_9.wav"));
-    ExpectOnlyMessage(TextKey::ErrorToWaw, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::DecodingFailed, MessageIcon::Error);
     Stop();
     EXPECT_NE(test::ReadBytes(program / "settings.ini").find("\r\nLoudness=-20\r\n"),
               std::string::npos);

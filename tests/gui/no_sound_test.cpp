@@ -25,7 +25,7 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
         {}});
     EXPECT_EQ(started, nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].key, TextKey::ErrorSound);
+    EXPECT_EQ(messages.shown[0].key, TextKey::NoSoundOutput);
     EXPECT_EQ(messages.shown[0].text, "Не удалось инициализировать подсистему звука");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].modality, MessageModality::ApplicationModal);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/chant_texts.h"
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
 #include "audio_corpus.h"
-#include "app/chant_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "tone_wav.h"
@@ -156,7 +156,7 @@ protected:
 };
 
 TEST_F(ChantsTest, ButtonTakesItsCaptionFromTheLanguage) {
-    EXPECT_EQ(Text(Control(kChantsButtonId)), Main().texts()[TextKey::Chants]);
+    EXPECT_EQ(Text(Control(kChantsButtonId)), Main().texts()[TextKey::ChantsButton]);
     EXPECT_EQ(Text(Control(kChantsButtonId)), "Chants...");
     test::Click(Control(kRussianSwitchId));
     EXPECT_EQ(Text(Control(kChantsButtonId)), "Кричалки...");
@@ -395,7 +395,7 @@ TEST_F(ChantsTest, GameWithoutAListOpensNoWindow) {
     ::SendMessageW(Control(kChantsButtonId), BM_CLICK, 0, 0);
     test::ProcessMessages();
     EXPECT_EQ(Main().chantsWindow(), nullptr);
-    messages.ExpectOnly(TextKey::ErrorFile, MessageIcon::Information, Main().texts());
+    messages.ExpectOnly(TextKey::ListMissing, MessageIcon::Information, Main().texts());
 }
 
 TEST_F(ChantsTest, OneDroppedFileOpensTheIdDialogForIt) {

@@ -7,11 +7,11 @@
 
 #include <functional>
 
+#include "app/window_texts.h"
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
 #include "audio_corpus.h"
 #include "case_name.h"
-#include "app/window_texts.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "tone_wav.h"
@@ -188,7 +188,7 @@ TEST_F(InstallRoad, UpperCaseExtensionInstallsNothingAndCloses) {
 TEST_F(InstallRoad, EmptyIdKeepsTheDialogOpen) {
     const DialogState dialog = InstallByDoubleClick("chant.wav", L"");
     EXPECT_TRUE(dialog.openAfterConfirm);
-    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::IdMissing, MessageIcon::Information);
     EXPECT_EQ(messages.shown[0].text, "Please type the player's or the team's ID.");
 }
 
@@ -196,7 +196,7 @@ TEST_F(InstallRoad, MissingListIsReportedAndTheDialogCloses) {
     fs::remove(game / "FM 2009\\data\\match events\\match_sounds.cfg");
     const DialogState dialog = InstallByDoubleClick("chant.wav", L"9");
     EXPECT_FALSE(dialog.openAfterConfirm);
-    ExpectOnlyMessage(TextKey::ErrorFile, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::ListMissing, MessageIcon::Information);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
 }
 
@@ -206,7 +206,7 @@ TEST_F(InstallRoad, FailedCopyKeepsTheDialogAndTheId) {
     EXPECT_TRUE(dialog.openAfterConfirm);
     EXPECT_EQ(dialog.idAfterConfirm, "9");
     EXPECT_EQ(Text(IdEdit()), "") << "the close box cleared it";
-    ExpectOnlyMessage(TextKey::ErrorCopy, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::CopyFailed, MessageIcon::Error);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
 }
 
@@ -214,7 +214,7 @@ TEST_F(InstallRoad, FileThatIsNoMp3GivesErrorToWaw) {
     const DialogState dialog = InstallByDoubleClick("not audio.mp3", L"9");
     EXPECT_TRUE(dialog.openAfterConfirm);
     EXPECT_EQ(dialog.idAfterConfirm, "9");
-    ExpectOnlyMessage(TextKey::ErrorToWaw, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::DecodingFailed, MessageIcon::Error);
     EXPECT_EQ(test::ListFolder(Sounds()), "");
     EXPECT_EQ(List(), test::kRealisticList);
 }
@@ -226,7 +226,7 @@ TEST_F(InstallRoad, MissingGameFolderIsReportedWithoutTheDialog) {
         test::SetText(Control(kGameFolderEditId), folder);
         const DialogState dialog = InstallByDoubleClick("chant.wav", L"9");
         EXPECT_FALSE(dialog.opened) << folder;
-        ExpectOnlyMessage(TextKey::ErrorPathFM, MessageIcon::Warning);
+        ExpectOnlyMessage(TextKey::GameFolderMissing, MessageIcon::Warning);
     }
     EXPECT_FALSE(fs::exists(game / "gone"));
 }
@@ -244,7 +244,7 @@ TEST_F(InstallRoad, SoundsFolderThatCannotBeCreatedIsReported) {
     test::SetText(Control(kGameFolderEditId), Utf8FromPath(game / "Other"));
     const DialogState dialog = InstallByDoubleClick("chant.wav", L"3");
     EXPECT_FALSE(dialog.opened);
-    ExpectOnlyMessage(TextKey::ErrorCreateDir, MessageIcon::Error);
+    ExpectOnlyMessage(TextKey::SoundsFolderNotMade, MessageIcon::Error);
 }
 
 TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
@@ -267,7 +267,7 @@ TEST_F(InstallRoad, IdEditTakesTenDigitsOnly) {
         EXPECT_EQ(Text(IdEdit()), "0042") << "a paste past ten digits is refused whole";
         test::SetText(IdEdit(), "");
     });
-    ExpectOnlyMessage(TextKey::IDNIL, MessageIcon::Information);
+    ExpectOnlyMessage(TextKey::IdMissing, MessageIcon::Information);
 }
 
 // Enter as the keyboard gives it, through the dialog's own loop; Escape does not close it.

@@ -10,10 +10,10 @@
 
 #include "audio_corpus.h"
 #include "case_name.h"
-#include "win32/message_box.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
 #include "win32/chant_id_dialog.h"
+#include "win32/message_box.h"
 
 namespace stadivox {
 namespace {
@@ -198,7 +198,7 @@ TEST_F(KeyboardRoad, TypingAfterAMessageStillReachesTheId) {
         .When([&] { return DialogHidden(); }, [] {});
     ASSERT_TRUE(script.Run(20, Window()));
     ASSERT_EQ(messages.shown.size(), 1u) << "the empty ID was refused once";
-    EXPECT_EQ(messages.shown[0].key, TextKey::IDNIL);
+    EXPECT_EQ(messages.shown[0].key, TextKey::IdMissing);
     EXPECT_EQ(ChantFiles(), "fm_pl_12.wav");
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "win32/message_box.h"
 #include "temp_folder.h"
 #include "win32/folder_dialog.h"
+#include "win32/message_box.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
 
@@ -53,7 +53,7 @@ TEST(SystemMessageBox, ShowsTheTextUnderTheSystemsTitleWithOneButton) {
                                      seen.cancelButton = ::GetDlgItem(box, IDCANCEL) != nullptr;
                                      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
                                  });
-    WindowsMessageBox().Show(Message{TextKey::ErrorPathFM,
+    WindowsMessageBox().Show(Message{TextKey::GameFolderMissing,
                                      "Папка то не существует!",
                                      MessageIcon::Warning,
                                      MessageModality::TaskModal,
