@@ -10,7 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "gui/browsing_widgets.h"
+#include "core/file_system.h"
+#include "gui/file_list.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -8,7 +8,7 @@
 #include "app/install_feedback.h"
 #include "app/window_levelling.h"
 #include "app/window_texts.h"
-#include "gui/browsing_widgets.h"
+#include "gui/window_font.h"
 #include "ui_chant_id_dialog.h"
 
 namespace stadivox {

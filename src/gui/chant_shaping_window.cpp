@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/browsing_widgets.h"
+#include "gui/window_font.h"
 
 namespace stadivox {
 namespace {

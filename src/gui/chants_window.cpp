@@ -12,10 +12,10 @@
 #include <set>
 #include <thread>
 
-#include "core/change_history.h"
 #include "app/chant_texts.h"
 #include "app/chants_table.h"
-#include "gui/browsing_widgets.h"
+#include "core/change_history.h"
+#include "gui/window_font.h"
 
 namespace stadivox {
 namespace {

@@ -6,13 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "audio/preview_player.h"
 #include "app/language_texts.h"
 #include "app/message.h"
-#include "core/settings.h"
 #include "app/start_up.h"
-#include "gui/browsing_widgets.h"
+#include "audio/preview_player.h"
+#include "core/settings.h"
+#include "gui/drive_combo.h"
+#include "gui/file_list.h"
+#include "gui/folder_dialog.h"
+#include "gui/folder_edit.h"
+#include "gui/folder_list.h"
 #include "gui/questions.h"
+#include "gui/window_font.h"
 
 namespace Ui {
 class MainWindow;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QListWidget>
+#include <QPoint>
+
+#include <string>
+
+namespace stadivox {
+
+// The audio files of one folder: files only, names matching the mask without regard to case,
+// in alphabetical order, each with the icon of its file type. Nothing is selected after reading.
+// Only the left mouse button selects and double-clicks, as in a Windows list box.
+class FileList final : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    void ReadFolder(const std::string& folder);
+    // The selected file's full path exactly as stored on disk; empty when none is selected.
+    std::string SelectedFilePath() const;
+
+signals:
+    // The user selected a file, by a click or with the keyboard.
+    void fileClicked();
+    void fileDoubleClicked();
+    // The user asked for a file's menu: a right click on a file (which leaves the selection as
+    // it was, as the right button always has) or, for the selected file, the menu key or
+    // Shift+F10. `path` is the file's as stored on disk, `at` where the menu goes, on screen.
+    void fileMenuRequested(const std::string& path, const QPoint& at);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QIcon IconFor(const QString& name);
+    std::string PathOf(const QListWidgetItem* item) const;
+
+    std::string folder_;
+    QHash<QString, QIcon> iconsByType_;
+};
+
+}  // namespace stadivox
