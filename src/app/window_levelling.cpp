@@ -3,8 +3,8 @@
 #include <charconv>
 #include <exception>
 
-#include "core/chant_source.h"
 #include "app/chant_texts.h"
+#include "core/chant_source.h"
 
 namespace stadivox::audio {
 namespace {
@@ -204,6 +204,21 @@ std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
     } catch (const std::exception& error) {
         return std::unexpected(InstallFailure{InstallError::DecodingFailed, error.what()});
     }
+}
+
+BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting) {
+    const std::optional<LoudnessTarget> target = TargetOf(setting);
+    if (!target) {
+        return plan;
+    }
+    for (BatchItem& item : plan.items) {
+        if (target->lufs) {
+            item.shape.loudness = target->lufs;
+        } else {
+            item.loudnessOfTheGame = true;
+        }
+    }
+    return plan;
 }
 
 }  // namespace stadivox::audio

@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/chants_table.h"
+#include "app/language_texts.h"
+#include "app/message.h"
 #include "audio/chant_levelling.h"
 #include "audio/shaped_source.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
-#include "app/chants_table.h"
-#include "app/language_texts.h"
-#include "app/message.h"
+#include "core/install_many.h"
 #include "core/settings.h"
 
 namespace stadivox::audio {
@@ -91,5 +92,10 @@ bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& sett
 // cannot be decoded fails as a decoding does. Meant for a worker thread: nothing is thrown.
 std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
     const GameFolder& game, const std::string& source, const LoudnessTarget& target);
+
+// Dropped files levelled to the setting on their way in, as the ID dialog levels one chant: each
+// item brought to the target (the game's median told once for the whole batch). The plan as it
+// was while the setting is off.
+BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting);
 
 }  // namespace stadivox::audio

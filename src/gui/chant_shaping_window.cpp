@@ -38,10 +38,6 @@ QDoubleSpinBox* SecondsField(const char* name, QWidget* parent) {
     return field;
 }
 
-bool SameShape(const audio::ChantShape& a, const audio::ChantShape& b) {
-    return a.start == b.start && a.end == b.end && a.fadeIn == b.fadeIn && a.fadeOut == b.fadeOut;
-}
-
 }  // namespace
 
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
@@ -162,6 +158,7 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
     : QDialog(parent),
       source_(std::move(source)),
       player_(player),
+      listening_(source_, player_),
       waveform_(new WaveformView(this)),
       start_(SecondsField("startField", this)),
       end_(SecondsField("endField", this)),
@@ -275,34 +272,17 @@ void ChantShapingWindow::ShowReason(const std::string& reason) {
 }
 
 void ChantShapingWindow::Listen() {
-    const audio::ChantShape shape = Shape();
-    // A second Listen of the same cut stops it; a changed cut starts again from its start.
-    const bool playing = listening_ && player_.IsPlaying();
-    StopListening();
-    if (playing && listenedShape_ && SameShape(*listenedShape_, shape)) {
-        return;
+    if (const auto why = listening_.Listen(Shape())) {
+        ShowReason(*why);
     }
-    auto made = audio::ShapedSource::Make(source_, shape);
-    if (!made) {
-        ShowReason(made.error());
-        return;
-    }
-    listening_.emplace(std::move(*made));
-    listenedShape_ = shape;
-    player_.Play(listening_->path());
 }
 
 void ChantShapingWindow::StopListening() {
-    // The player reads the file as it plays: the preview stops before its file goes.
-    if (listening_) {
-        player_.Stop();
-        listening_.reset();
-    }
+    listening_.Stop();
 }
 
 void ChantShapingWindow::Install() {
-    StopListening();
-    auto made = audio::ShapedSource::Make(source_, Shape());
+    auto made = listening_.ForInstall(Shape());
     if (!made) {
         ShowReason(made.error());
         return;

@@ -10,12 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/cut_listening.h"
+#include "app/language_texts.h"
 #include "audio/chant_shaping.h"
 #include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 #include "audio/waveform.h"
-#include "app/language_texts.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -99,6 +100,7 @@ private:
 
     std::string source_;
     audio::PreviewPlayer& player_;
+    CutListening listening_;
     WaveformView* waveform_;
     QDoubleSpinBox* start_;
     QDoubleSpinBox* end_;
@@ -108,8 +110,6 @@ private:
     QPushButton* listen_;
     QPushButton* install_;
     QPushButton* cancel_;
-    std::optional<audio::ShapedSource> listening_;
-    std::optional<audio::ChantShape> listenedShape_;
     std::optional<audio::ShapedSource> shaped_;
     // Last, so the decoding ends before anything it reports to goes.
     std::jthread reading_;

@@ -16,6 +16,7 @@
 #include "app/folder_listing.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
+#include "app/window_levelling.h"
 #include "app/window_texts.h"
 #include "core/game_folder.h"
 #include "core/install_many.h"
@@ -231,7 +232,8 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     }
     std::expected<BatchResult, std::string> result;
     RunAction([&] {
-        result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), texts_, this);
+        result = InstallBatchWithProgress(
+            *game, audio::LevelledBySetting(PlanFromFiles(files, kind), loudness_), texts_, this);
     });
     environment_.messages->Show(BatchEndMessage(result, texts_));
 }

@@ -50,12 +50,6 @@ double TypedSeconds(std::string text) {
     return error == std::errc() && stop == end ? seconds : std::numeric_limits<double>::quiet_NaN();
 }
 
-bool SameShape(const audio::ChantShape& a, const audio::ChantShape& b) {
-    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-    return same(*a.start, *b.start) && same(*a.end, *b.end) && same(a.fadeIn, b.fadeIn) &&
-           same(a.fadeOut, b.fadeOut);
-}
-
 }  // namespace
 
 WaveformView::WaveformView(HWND parent, int id) {
@@ -218,6 +212,7 @@ ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::Pr
     : owner_(owner),
       source_(std::move(source)),
       player_(player),
+      listening_(source_, player_),
       texts_(texts),
       dpi_(DpiOf(owner)) {
     RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantShapingWindow>,
@@ -400,34 +395,17 @@ void ChantShapingWindow::ShowReason(const std::string& reason) {
 }
 
 void ChantShapingWindow::Listen() {
-    const audio::ChantShape shape = Shape();
-    // A second Listen of the same cut stops it; a changed cut starts again from its start.
-    const bool playing = listening_ && player_.IsPlaying();
-    StopListening();
-    if (playing && listenedShape_ && SameShape(*listenedShape_, shape)) {
-        return;
+    if (const auto why = listening_.Listen(Shape())) {
+        ShowReason(*why);
     }
-    auto made = audio::ShapedSource::Make(source_, shape);
-    if (!made) {
-        ShowReason(made.error());
-        return;
-    }
-    listening_.emplace(std::move(*made));
-    listenedShape_ = shape;
-    player_.Play(listening_->path());
 }
 
 void ChantShapingWindow::StopListening() {
-    // The player reads the file as it plays: the preview stops before its file goes.
-    if (listening_) {
-        player_.Stop();
-        listening_.reset();
-    }
+    listening_.Stop();
 }
 
 void ChantShapingWindow::Install() {
-    StopListening();
-    auto made = audio::ShapedSource::Make(source_, Shape());
+    auto made = listening_.ForInstall(Shape());
     if (!made) {
         ShowReason(made.error());
         return;

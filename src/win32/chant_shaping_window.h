@@ -11,12 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/cut_listening.h"
+#include "app/language_texts.h"
 #include "audio/chant_shaping.h"
 #include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 #include "audio/waveform.h"
-#include "app/language_texts.h"
 #include "win32/window_fonts.h"
 
 namespace stadivox::win32 {
@@ -108,13 +109,12 @@ private:
     HWND owner_;
     std::string source_;
     audio::PreviewPlayer& player_;
+    CutListening listening_;
     const LanguageTexts& texts_;
     HWND window_ = nullptr;
     UINT dpi_;
     std::unique_ptr<WindowFonts> fonts_;
     std::unique_ptr<WaveformView> waveform_;
-    std::optional<audio::ShapedSource> listening_;
-    std::optional<audio::ChantShape> listenedShape_;
     std::optional<audio::ShapedSource> shaped_;
     bool showing_ = false;
     bool ready_ = false;

@@ -8,6 +8,7 @@
 #include "app/folder_listing.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
+#include "app/window_levelling.h"
 #include "app/window_texts.h"
 #include "core/game_folder.h"
 #include "win32/batch_install.h"
@@ -316,7 +317,9 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     }
     std::expected<BatchResult, std::string> result;
     RunAction([&] {
-        result = InstallBatchWithProgress(*game, PlanFromFiles(files, kind), texts_, window_);
+        result = InstallBatchWithProgress(
+            *game, audio::LevelledBySetting(PlanFromFiles(files, kind), loudness_), texts_,
+            window_);
     });
     environment_.messages->Show(BatchEndMessage(result, texts_));
 }

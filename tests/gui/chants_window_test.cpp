@@ -408,6 +408,21 @@ TEST_F(ChantsWindowTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
     EXPECT_TRUE(Window().isEnabled());
 }
 
+// With a loudness saved, dropped files go in levelled to it, as one chant through the ID dialog.
+TEST_F(ChantsWindowTest, DroppedFilesAreLevelledToTheSavedLoudness) {
+    Stop();
+    WriteSettings("FMPath=" + game.Game().text() + "\r\nPlaySample=0\r\nLoudness=-20\r\n");
+    Start();
+    GameFolderEdit()->setText(QString::fromStdString(game.Game().text()));
+    test::TempFolder music;
+    const fs::path loud = music.Write("pl_1.wav", test::ToneWav(2, 0.7));
+    const fs::path quiet = music.Write("pl_2.wav", test::ToneWav(2, 0.05));
+    Drop(Window(), {loud, quiet});
+    QTRY_COMPARE(messages.shown.size(), 1u);
+    EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_1.wav"), -20, 0.5);
+    EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_2.wav"), -20, 0.5);
+}
+
 TEST_F(ChantsWindowTest, CancellingTheKindInstallsNothing) {
     test::TempFolder music;
     questions.kinds = {std::nullopt};

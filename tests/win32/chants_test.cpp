@@ -431,6 +431,20 @@ TEST_F(ChantsTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
     EXPECT_TRUE(::IsWindowEnabled(Window()));
 }
 
+// With a loudness saved, dropped files go in levelled to it, as one chant through the ID dialog.
+TEST_F(ChantsTest, DroppedFilesAreLevelledToTheSavedLoudness) {
+    Stop();
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
+                  "\r\nPlaySample=0\r\nLoudness=-20\r\n");
+    Start();
+    Drop({music.Write("pl_1.wav", test::ToneWav(2, 0.7)),
+          music.Write("pl_2.wav", test::ToneWav(2, 0.05))});
+    test::ProcessMessages();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_1.wav"), -20.0, 0.5);
+    EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_2.wav"), -20.0, 0.5);
+}
+
 TEST_F(ChantsTest, CancelledKindInstallsNothing) {
     const BoxAnswer cancel(IDCANCEL);
     Drop({music.Write("31.mp3", Corpus("mono-22k-mpeg2.mp3")),
