@@ -18,18 +18,11 @@ constexpr std::size_t kWriteBatchSize = 1 << 20;
 
 std::expected<void, std::string> DecodeToWav(const std::string& source, const std::string& target,
                                              const DecodeProgress& onProgress) {
-    std::unique_ptr<Decoder> decoder;
-    try {
-        decoder = OpenDecoder(source, DecodingThreads::FreeCores);
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
+    auto opened = OpenDecoderOrSayWhy(source, DecodingThreads::FreeCores);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
-    if (!decoder) {
-        return std::unexpected(
-            "No audio that Stadivox can decode (MP3, WAV, FLAC, Ogg Vorbis or "
-            "Opus, WebM, MP4/M4A or AAC) is in " +
-            source);
-    }
+    const std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat& format = decoder->format();
     // Whole frames only, so that a block never splits a sample.
     const auto frame = static_cast<std::size_t>(format.BytesPerFrame());

@@ -1,5 +1,7 @@
 #include "audio/decoder_factory.h"
 
+#include <exception>
+
 #include "audio/parallel_mpeg_decoder.h"
 #include "core/file_system.h"
 
@@ -26,6 +28,23 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
     auto decoder = OpenMpegDecoder(utf8Path);
     if (decoder && threads == DecodingThreads::FreeCores) {
         return DecodeOnAllCores(utf8Path, std::move(decoder));
+    }
+    return decoder;
+}
+
+std::expected<std::unique_ptr<Decoder>, std::string> OpenDecoderOrSayWhy(
+    const std::string& utf8Path, DecodingThreads threads) {
+    std::unique_ptr<Decoder> decoder;
+    try {
+        decoder = OpenDecoder(utf8Path, threads);
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    if (!decoder) {
+        return std::unexpected(
+            "No audio that Stadivox can decode (MP3, WAV, FLAC, Ogg Vorbis or Opus, WebM, "
+            "MP4/M4A or AAC) is in " +
+            utf8Path);
     }
     return decoder;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,11 @@ enum class DecodingThreads { One, FreeCores };
 // no audio they can decode.
 std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path,
                                      DecodingThreads threads = DecodingThreads::One);
+
+// OpenDecoder for a road that reports its failures as text: why there is no decoder (no audio
+// these decoders read, or what the opening threw) instead of nothing.
+std::expected<std::unique_ptr<Decoder>, std::string> OpenDecoderOrSayWhy(
+    const std::string& utf8Path, DecodingThreads threads = DecodingThreads::One);
 
 std::unique_ptr<Decoder> OpenMpegDecoder(const std::string& utf8Path);
 // Any channel count; 8-bit samples only for one or two channels.

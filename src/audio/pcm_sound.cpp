@@ -20,15 +20,11 @@ constexpr std::size_t kWriteBytes = 1 << 22;
 }  // namespace
 
 std::expected<PcmSound, std::string> ReadPcmSound(const std::string& utf8Path) {
-    std::unique_ptr<Decoder> decoder;
-    try {
-        decoder = OpenDecoder(utf8Path, DecodingThreads::FreeCores);
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
+    auto opened = OpenDecoderOrSayWhy(utf8Path, DecodingThreads::FreeCores);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
-    if (!decoder) {
-        return std::unexpected("No audio can be decoded from " + utf8Path);
-    }
+    const std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat format = decoder->format();
     PcmSound sound{format.rate, format.channels, {}};
     try {

@@ -18,18 +18,11 @@ constexpr std::size_t kReadBytes = 1 << 20;
 std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
                                                    const ChantShape& shape,
                                                    const std::string& target) {
-    std::unique_ptr<Decoder> decoder;
-    try {
-        decoder = OpenDecoder(source, DecodingThreads::FreeCores);
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
+    auto opened = OpenDecoderOrSayWhy(source, DecodingThreads::FreeCores);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
-    if (!decoder) {
-        return std::unexpected(
-            "No audio that Stadivox can decode (MP3, WAV, FLAC, Ogg Vorbis or Opus, WebM, "
-            "MP4/M4A or AAC) is in " +
-            source);
-    }
+    std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat format = decoder->format();
     std::expected<ShapeReport, std::string> report;
     PcmSound sound{format.rate, format.channels, {}};
