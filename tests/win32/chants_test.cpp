@@ -437,9 +437,11 @@ TEST_F(ChantsTest, DroppedFilesAreLevelledToTheSavedLoudness) {
     WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
                   "\r\nPlaySample=0\r\nLoudness=-20\r\n");
     Start();
+    const BoxAnswer player(kPlayerAnswerId);
     Drop({music.Write("pl_1.wav", test::ToneWav(2, 0.7)),
           music.Write("pl_2.wav", test::ToneWav(2, 0.05))});
     test::ProcessMessages();
+    ASSERT_TRUE(player.done());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_1.wav"), -20.0, 0.5);
     EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_2.wav"), -20.0, 0.5);
