@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "app/chant_actions.h"
 #include "app/chant_texts.h"
 #include "app/chants_table.h"
 #include "core/change_history.h"
@@ -324,11 +325,9 @@ const CatalogueChant* ChantsWindow::SelectedChant() const {
 }
 
 void ChantsWindow::PlaySelected() {
-    const CatalogueChant* chant = SelectedChant();
-    if (chant == nullptr || chant->files.empty()) {
-        return;
+    if (const CatalogueChant* chant = SelectedChant()) {
+        PlayChant(game_, *chant, player_);
     }
-    player_.Play(game_.SoundsFolder() + chant->files.front().name);
 }
 
 void ChantsWindow::RemoveSelected() {
@@ -340,48 +339,37 @@ void ChantsWindow::RemoveSelected() {
     if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
         return;
     }
-    // The file may be the one playing, or the one being measured (on Windows a file open for
-    // reading cannot be replaced).
-    player_.Stop();
-    survey_.reset();
-    if (const auto removed = RemoveChant(game_, which); !removed) {
-        ShowError(removed.error());
-    }
+    const auto failure = RemoveChantFiles(game_, which, player_, survey_);
     Reload();
+    if (failure) {
+        messages_.Show(*failure);
+    }
 }
 
 void ChantsWindow::Repair() {
-    survey_.reset();
-    const auto repaired = RepairChants(game_, dropMissing_->isChecked());
+    const auto message = RepairGame(game_, dropMissing_->isChecked(), survey_, texts_);
     Reload();
-    if (!repaired) {
-        ShowError(repaired.error());
-    } else if (const auto message = RepairEndMessage(*repaired, texts_)) {
+    if (message) {
         messages_.Show(*message);
     }
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing or being measured.
-    player_.Stop();
-    survey_.reset();
-    if (const auto undone = UndoLatestChange(game_); !undone) {
-        ShowError(undone.error());
-    }
+    const auto failure = UndoLatest(game_, player_, survey_);
     Reload();
+    if (failure) {
+        messages_.Show(*failure);
+    }
 }
 
 void ChantsWindow::ShowLatestChange() {
-    const auto latest = LatestChange(game_);
-    const bool any = latest && latest->has_value();
-    undo_->setText(ToQString(any ? texts_[TextKey::UndoButton] + " " + (*latest)->what
-                                 : texts_[TextKey::UndoButton]));
-    undo_->setEnabled(any);
+    const UndoButton button = UndoButtonFor(game_, texts_);
+    undo_->setText(ToQString(button.caption));
+    undo_->setEnabled(button.enabled);
 }
 
 void ChantsWindow::ShowError(const std::string& text) {
-    messages_.Show(Message{std::nullopt, text, MessageIcon::Error, MessageModality::TaskModal,
-                           kApplicationTitle});
+    messages_.Show(ErrorMessage(text));
 }
 
 }  // namespace stadivox

@@ -8,8 +8,9 @@
 #include <set>
 #include <thread>
 
-#include "core/change_history.h"
+#include "app/chant_actions.h"
 #include "app/chant_texts.h"
+#include "core/change_history.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"
@@ -421,11 +422,9 @@ const CatalogueChant* ChantsWindow::SelectedChant() const {
 }
 
 void ChantsWindow::PlaySelected() {
-    const CatalogueChant* chant = SelectedChant();
-    if (chant == nullptr || chant->files.empty()) {
-        return;
+    if (const CatalogueChant* chant = SelectedChant()) {
+        PlayChant(game_, *chant, player_);
     }
-    player_.Play(game_.SoundsFolder() + chant->files.front().name);
 }
 
 void ChantsWindow::RemoveSelected() {
@@ -437,51 +436,40 @@ void ChantsWindow::RemoveSelected() {
     if (!Confirm(window_, RemoveQuestion(which, texts_))) {
         return;
     }
-    // The file may be the one playing, or the one being measured (on Windows a file open for
-    // reading cannot be replaced).
-    player_.Stop();
-    survey_.reset();
-    if (const auto removed = RemoveChant(game_, which); !removed) {
-        ShowError(removed.error());
-    }
+    const auto failure = RemoveChantFiles(game_, which, player_, survey_);
     Reload();
+    if (failure) {
+        ShowMessage(*failure);
+    }
 }
 
 void ChantsWindow::Repair() {
     const bool dropMissing =
         ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    survey_.reset();
-    const auto repaired = RepairChants(game_, dropMissing);
+    const auto message = RepairGame(game_, dropMissing, survey_, texts_);
     Reload();
-    if (!repaired) {
-        ShowError(repaired.error());
-    } else if (const auto message = RepairEndMessage(*repaired, texts_)) {
+    if (message) {
         ShowMessage(*message);
     }
 }
 
 void ChantsWindow::Undo() {
-    // The change may have installed the file that is playing or being measured.
-    player_.Stop();
-    survey_.reset();
-    if (const auto undone = UndoLatestChange(game_); !undone) {
-        ShowError(undone.error());
-    }
+    const auto failure = UndoLatest(game_, player_, survey_);
     Reload();
+    if (failure) {
+        ShowMessage(*failure);
+    }
 }
 
 void ChantsWindow::ShowLatestChange() {
-    const auto latest = LatestChange(game_);
+    const UndoButton button = UndoButtonFor(game_, texts_);
     const HWND undo = Control(kUndoChangeId);
-    const bool any = latest && latest->has_value();
-    SetWindowTextUtf8(undo, any ? texts_[TextKey::UndoButton] + " " + (*latest)->what
-                                : texts_[TextKey::UndoButton]);
-    ::EnableWindow(undo, any);
+    SetWindowTextUtf8(undo, button.caption);
+    ::EnableWindow(undo, button.enabled);
 }
 
 void ChantsWindow::ShowError(const std::string& text) {
-    ShowMessage(Message{std::nullopt, text, MessageIcon::Error, MessageModality::TaskModal,
-                        kApplicationTitle});
+    ShowMessage(ErrorMessage(text));
 }
 
 void ChantsWindow::ShowMessage(const Message& message) {

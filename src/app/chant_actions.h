@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/language_texts.h"
+#include "app/message.h"
+#include "app/window_levelling.h"
+#include "audio/preview_player.h"
+#include "core/chant_catalogue.h"
+#include "core/game_folder.h"
+
+namespace stadivox {
+
+// What the Installed chants window's buttons do, the same in every shell: each changes the game
+// (through its lock and history) and gives back the message to show, if any; the window reads
+// the game again afterwards. A change first stops the preview and the loudness survey: the file
+// may be the one playing or being measured, and on Windows a file open for reading cannot be
+// replaced.
+void PlayChant(const GameFolder& game, const CatalogueChant& chant, audio::PreviewPlayer& player);
+std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& chant,
+                                        audio::PreviewPlayer& player,
+                                        std::unique_ptr<audio::LoudnessSurvey>& survey);
+std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
+                                  std::unique_ptr<audio::LoudnessSurvey>& survey,
+                                  const LanguageTexts& texts);
+std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& player,
+                                  std::unique_ptr<audio::LoudnessSurvey>& survey);
+
+// The Undo button: "Undo <what>" and enabled while the game's history holds a change.
+struct UndoButton {
+    std::string caption;
+    bool enabled = false;
+};
+UndoButton UndoButtonFor(const GameFolder& game, const LanguageTexts& texts);
+
+// A failure the system described, in a box under the program's title.
+Message ErrorMessage(const std::string& text);
+
+}  // namespace stadivox
