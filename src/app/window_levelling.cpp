@@ -206,6 +206,29 @@ std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
     }
 }
 
+InstallResult InstallLevelledBySetting(
+    InstallRequest request, const LoudnessSetting& setting,
+    const std::function<void(const std::function<void()>&)>& aside, const ChantDecoder& decode) {
+    if (!LevelsOnTheWayIn(request, setting)) {
+        return InstallChant(request, decode);
+    }
+    // Levelling reads the whole sound (and, to match the game, every chant it holds).
+    std::optional<std::expected<std::optional<ShapedSource>, InstallFailure>> levelled;
+    aside([&, target = *TargetOf(setting)] {
+        levelled.emplace(LevelSource(request.game, request.source, target));
+    });
+    if (!levelled) {
+        return std::unexpected(InstallFailure{InstallError::DecodingFailed, {}});
+    }
+    if (!*levelled) {
+        return std::unexpected(levelled->error());
+    }
+    if (**levelled) {
+        request.source = (**levelled)->path();
+    }
+    return InstallChant(request, decode);
+}
+
 BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting) {
     const std::optional<LoudnessTarget> target = TargetOf(setting);
     if (!target) {

@@ -96,6 +96,13 @@ std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
 // Dropped files levelled to the setting on their way in, as the ID dialog levels one chant: each
 // item brought to the target (the game's median told once for the whole batch). The plan as it
 // was while the setting is off.
+// One chant installed from the ID dialog, levelled on its way in when the setting asks: `aside`
+// runs the levelling off the window's thread (the window shows its progress meanwhile), then the
+// installer copies the levelled WAV file; `decode` is the window's decoding road otherwise.
+InstallResult InstallLevelledBySetting(
+    InstallRequest request, const LoudnessSetting& setting,
+    const std::function<void(const std::function<void()>&)>& aside, const ChantDecoder& decode);
+
 BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting);
 
 }  // namespace stadivox::audio

@@ -92,27 +92,12 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    InstallRequest request{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()};
-    // Levelling reads the whole sound (and, to match the game, every chant it holds): aside,
-    // with the progress window shown. The install then copies the levelled WAV file.
-    std::optional<std::expected<std::optional<audio::ShapedSource>, InstallFailure>> levelled;
-    if (audio::LevelsOnTheWayIn(request, loudness_)) {
-        progress_.RunAside([&, target = *audio::TargetOf(loudness_)] {
-            levelled.emplace(audio::LevelSource(request.game, request.source, target));
+    const InstallResult result = audio::InstallLevelledBySetting(
+        InstallRequest{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()}, loudness_,
+        [this](const std::function<void()>& work) { progress_.RunAside(work); },
+        [this](const std::string& source, const std::string& target) {
+            return progress_.Decode(source, target);
         });
-        if (!levelled) {
-            levelled.emplace(std::unexpected(InstallFailure{InstallError::DecodingFailed, {}}));
-        }
-        if (*levelled && **levelled) {
-            request.source = (**levelled)->path();
-        }
-    }
-    const InstallResult result =
-        levelled && !*levelled
-            ? InstallResult(std::unexpected(levelled->error()))
-            : InstallChant(request, [this](const std::string& source, const std::string& target) {
-                  return progress_.Decode(source, target);
-              });
     const InstallFeedback feedback = FeedbackFor(result, texts_);
     if (feedback.message) {
         messages_.Show(*feedback.message);

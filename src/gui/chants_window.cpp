@@ -16,6 +16,7 @@
 #include "app/chant_texts.h"
 #include "app/chants_table.h"
 #include "core/change_history.h"
+#include "gui/run_aside.h"
 #include "gui/window_font.h"
 
 namespace stadivox {
@@ -267,18 +268,7 @@ void ChantsWindow::Level() {
 
 void ChantsWindow::RunAside(const std::function<void()>& work) {
     SetBusy(true);
-    QEventLoop loop;
-    {
-        const std::jthread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                // The work returns its failures as values; nothing may end the program here.
-            }
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-    }
+    RunAsideInEventLoop(work);
     SetBusy(false);
 }
 

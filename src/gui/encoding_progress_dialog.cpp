@@ -1,5 +1,7 @@
 #include "gui/encoding_progress_dialog.h"
 
+#include "gui/run_aside.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -36,18 +38,7 @@ std::expected<void, std::string> EncodingProgress::Decode(const std::string& sou
 void EncodingProgress::RunAside(const std::function<void()>& work) {
     running_ = true;
     Show(true);
-    QEventLoop loop;
-    {
-        const std::jthread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                // The work returns its failures as values; nothing may end the program here.
-            }
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-    }
+    RunAsideInEventLoop(work);
     Hide();
     running_ = false;
 }

@@ -165,27 +165,12 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    InstallRequest request{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()};
-    // Levelling reads the whole sound (and, to match the game, every chant it holds): aside,
-    // with the progress window shown. The install then copies the levelled WAV file.
-    std::optional<std::expected<std::optional<audio::ShapedSource>, InstallFailure>> levelled;
-    if (audio::LevelsOnTheWayIn(request, loudness_)) {
-        progress_.RunAside(dialog_, [&, target = *audio::TargetOf(loudness_)] {
-            levelled.emplace(audio::LevelSource(request.game, request.source, target));
+    const InstallResult result = audio::InstallLevelledBySetting(
+        InstallRequest{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()},
+        loudness_, [this](const std::function<void()>& work) { progress_.RunAside(dialog_, work); },
+        [this](const std::string& source, const std::string& target) {
+            return progress_.Decode(dialog_, source, target);
         });
-        if (!levelled) {
-            levelled.emplace(std::unexpected(InstallFailure{InstallError::DecodingFailed, {}}));
-        }
-        if (*levelled && **levelled) {
-            request.source = (**levelled)->path();
-        }
-    }
-    const InstallResult result =
-        levelled && !*levelled
-            ? InstallResult(std::unexpected(levelled->error()))
-            : InstallChant(request, [this](const std::string& source, const std::string& target) {
-                  return progress_.Decode(dialog_, source, target);
-              });
     const InstallFeedback feedback = FeedbackFor(result, texts_);
     if (feedback.message) {
         messages_.Show(*feedback.message);
