@@ -1,13 +1,11 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
@@ -29,46 +27,49 @@ struct ShapeReport {
     bool heldByPeak = false;
 };
 
-// Shaping a sound while it is decoded: the fade in is made as soon as its samples are there, and
-// a thread of its own measures the loudness part by part as the samples become final, beside
-// the decoding, and the rest at the end on the free cores; so a long chant costs little more
-// than its decoding.
-class ShapingAsDecoded {
-public:
-    ShapingAsDecoded(const ChantShape& shape, int rate, int channels, std::size_t expectedFrames);
-    ShapingAsDecoded(const ShapingAsDecoded&) = delete;
-    ShapingAsDecoded& operator=(const ShapingAsDecoded&) = delete;
-    ~ShapingAsDecoded();
+// Where a shape's times fall in a sound of some rate.
+struct ShapeFrames {
+    std::size_t first = 0;           // the first frame kept
+    std::optional<std::size_t> end;  // one past the last frame kept, when an end is asked for
+    std::size_t fadeIn = 0;
+    std::size_t fadeOut = 0;
+};
+// Refused when a time is negative or not a number, or the sound has no rate.
+std::expected<ShapeFrames, std::string> FramesOfShape(const ChantShape& shape, int rate);
 
-    // Frames of the source past which nothing is wanted (the end asked for), if any.
-    std::optional<std::size_t> FramesWanted() const { return needed_; }
-    // Told after each block is decoded onto the end of `sound`.
-    void Decoded(PcmSound& sound);
-    // Told before the samples move (a vector that grows past its capacity): the measuring
-    // thread stops reading them until the next Decoded.
-    void SamplesMove();
-    // Cuts, fades and levels the whole sound as ShapeChant does; refused for the same reasons,
-    // with the sound then left part-faded.
-    std::expected<ShapeReport, std::string> Finish(PcmSound& sound);
+// The frames [first, last) kept of a sound of `frames` frames, or why it cannot be cut there:
+// a time past its end, an end before the start, a fade longer than what is kept.
+struct KeptFrames {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+std::expected<KeptFrames, std::string> KeptFramesOf(const ChantShape& shape, const ShapeFrames& at,
+                                                    int rate, std::size_t frames);
+
+// Linear fades: the first frame of a fade in and the last of a fade out are silent. FadeIn
+// takes the `frames` frames at `samples`, which are frames `from` on of what is kept (a sound may
+// be faded as it arrives), and changes those that lie in the first `fadeFrames`.
+void FadeIn(std::int16_t* samples, std::size_t from, std::size_t frames, std::size_t fadeFrames,
+            std::size_t channels);
+void FadeOut(std::int16_t* samples, std::size_t frames, std::size_t channels);
+
+// The gain that brings a sound measured `before` (after cutting and fading) to the shape's
+// loudness, held where the true peak would pass the ceiling; none when no loudness is asked.
+// Refused for silence, which has no loudness to bring anywhere.
+std::expected<ShapeReport, std::string> GainFor(const ChantShape& shape, const Loudness& before);
+// The factor the samples are scaled by for the report's gain: exactly 1 for none.
+double GainFactor(const ShapeReport& report);
+
+// Scales 16-bit samples by one factor, rounded half away from zero and clamped. A sample has
+// only 65536 values, so each is scaled once into a table and the samples are looked up: the
+// same numbers as scaling each, at a fraction of the cost.
+class SampleScaler {
+public:
+    explicit SampleScaler(double factor);
+    void Scale(std::int16_t* samples, std::size_t count) const;
 
 private:
-    ChantShape shape_;
-    std::size_t channels_ = 0;
-    std::size_t first_ = 0;
-    std::size_t fadeIn_ = 0;
-    std::size_t fadeOut_ = 0;
-    std::optional<std::size_t> needed_;
-    bool fadedIn_ = false;
-    LoudnessInParts meter_;
-
-    // The measuring thread's side: the final samples it may read, and whether it reads now.
-    void Measure(std::stop_token stop);
-    void StopMeasuring();
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    PcmView known_;
-    bool measuring_ = false;
-    std::jthread measurer_;
+    std::vector<std::int16_t> table_;
 };
 
 // Cuts, fades and levels `sound` in that order. Refused, leaving the sound as it was, when a

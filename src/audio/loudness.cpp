@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <stdexcept>
 
 #include "audio/free_cores.h"
 #include "core/decoding_cores.h"
@@ -421,19 +423,26 @@ struct StateDeleter {
 }  // namespace
 
 struct LoudnessInParts::Parts {
+    std::mutex mutex;  // parts may be measured side by side
     std::vector<PartMeasure> measures;
     std::vector<char> measured;  // not vector<bool>: the cores write side by side
 };
 
-LoudnessInParts::LoudnessInParts(int rate, int channels, std::size_t expectedFrames)
+namespace {
+
+// Parts of 30 s whatever the sound's length, so that a sound gives the same measures however it
+// arrives (whole or passing by): the filters of each part start anew, which moves the last
+// digits. Long enough that starting the filters costs nothing to speak of; short enough that a
+// long sound shares out among the cores, and that one passing by keeps little.
+constexpr std::size_t kPartBlocks = 300;
+
+}  // namespace
+
+LoudnessInParts::LoudnessInParts(int rate, int channels)
     : rate_(rate), channels_(channels), parts_(std::make_unique<Parts>()) {
     if (rate > 0) {
         blockFrames_ = static_cast<std::size_t>((rate + 5) / 10);
-        // Parts of whole 100 ms, a few per core so that the cores end together, and none so
-        // short that starting its filters would count.
-        const std::size_t blocks = expectedFrames / blockFrames_ + 1;
-        partFrames_ =
-            std::max<std::size_t>(50, blocks / (4 * DecodingCoreCount()) + 1) * blockFrames_;
+        partFrames_ = kPartBlocks * blockFrames_;
     }
 }
 
@@ -444,42 +453,59 @@ bool LoudnessInParts::Fits(const PcmView& sound) const {
            rate_ > 0;
 }
 
-bool LoudnessInParts::MeasureNextKnown(const PcmView& sound) {
-    const std::size_t i = parts_->measured.size();
-    if (!Fits(sound) || (i + 1) * partFrames_ > sound.frames) {
-        return false;
-    }
-    static const PeakFunction peakOf = ChoosePeakFunction();
-    parts_->measures.push_back(
-        MeasurePart(sound, i * partFrames_, (i + 1) * partFrames_, blockFrames_, peakOf));
-    parts_->measured.push_back(1);
-    return true;
+std::size_t LoudnessInParts::FramesBeforePart() const {
+    // The K-weighting starts on half a block; the true peak's filter on its own length.
+    return std::max(blockFrames_ / 2, static_cast<std::size_t>(kPhaseTaps - 1));
 }
 
-bool LoudnessInParts::HasKnownPart(std::size_t frames) const {
-    return (parts_->measured.size() + 1) * partFrames_ <= frames;
+void LoudnessInParts::MeasurePart(std::size_t index, const PcmView& window,
+                                  std::size_t windowStart) {
+    static const PeakFunction peakOf = ChoosePeakFunction();
+    const std::size_t from = index * partFrames_;
+    if (!Fits(window) || from < windowStart ||
+        (windowStart > 0 && from - windowStart < FramesBeforePart()) ||
+        from > windowStart + window.frames) {
+        throw std::invalid_argument("The part lies outside the frames given for it");
+    }
+    const std::size_t to = std::min(from + partFrames_, windowStart + window.frames);
+    PartMeasure measure =
+        audio::MeasurePart(window, from - windowStart, to - windowStart, blockFrames_, peakOf);
+    const std::lock_guard lock(parts_->mutex);
+    if (parts_->measures.size() <= index) {
+        parts_->measures.resize(index + 1);
+        parts_->measured.resize(index + 1, 0);
+    }
+    parts_->measures[index] = std::move(measure);
+    parts_->measured[index] = 1;
 }
 
 std::expected<Loudness, std::string> LoudnessInParts::Finish(const PcmView& sound) {
     if (!Fits(sound)) {
         return std::unexpected(std::string("The sound has no channels, more than two, or no rate"));
     }
-    static const PeakFunction peakOf = ChoosePeakFunction();
-    const std::size_t partCount = sound.frames / partFrames_ + 1;
-    parts_->measures.resize(std::max(partCount, parts_->measures.size()));
-    parts_->measured.resize(parts_->measures.size(), 0);
-    const bool measured = RunOnFreeCores(partCount, [&](std::size_t i) {
-        if (parts_->measured[i] == 0) {
-            const std::size_t from = i * partFrames_;
-            parts_->measures[i] = MeasurePart(
-                sound, from, std::min(sound.frames, from + partFrames_), blockFrames_, peakOf);
-        }
-    });
+    const std::size_t partCount = (sound.frames + partFrames_ - 1) / partFrames_;
+    const bool measured =
+        RunOnFreeCores(partCount, [&](std::size_t i) { MeasurePart(i, sound, 0); });
     if (!measured) {
         return std::unexpected(std::string("The loudness could not be measured"));
     }
+    return Combine(sound.frames);
+}
+
+std::expected<Loudness, std::string> LoudnessInParts::Combine(std::size_t frames) {
+    if (rate_ <= 0 || channels_ <= 0 || channels_ > 2) {
+        return std::unexpected(std::string("The sound has no channels, more than two, or no rate"));
+    }
+    // The last part may be empty (a sound of whole parts); it adds nothing.
+    const std::size_t partCount = (frames + partFrames_ - 1) / partFrames_;
+    const std::lock_guard lock(parts_->mutex);
+    if (parts_->measured.size() < partCount ||
+        std::count(parts_->measured.begin(),
+                   parts_->measured.begin() + static_cast<std::ptrdiff_t>(partCount), 0) > 0) {
+        return std::unexpected(std::string("The loudness could not be measured"));
+    }
     std::vector<double> energies;
-    energies.reserve(sound.frames / blockFrames_ + 1);
+    energies.reserve(frames / blockFrames_ + 1);
     double peak = 0;
     for (std::size_t i = 0; i < partCount; ++i) {
         const PartMeasure& part = parts_->measures[i];
@@ -495,7 +521,7 @@ std::expected<Loudness, std::string> LoudnessInParts::Finish(const PcmView& soun
 }
 
 std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound) {
-    return LoudnessInParts(sound.rate, sound.channels, sound.frames).Finish(sound);
+    return LoudnessInParts(sound.rate, sound.channels).Finish(sound);
 }
 
 std::expected<Loudness, std::string> MeasureLoudness(const PcmSound& sound) {

@@ -29,29 +29,33 @@ struct PcmView {
 
 // The measures of BS.1770 (K-weighted 400 ms blocks every 100 ms, gated at -70 LUFS and 10 LU
 // below, a true peak from 4x oversampling) taken in parts on the cores that are free. Each part
-// starts its filters on the 100 ms before it, so the parts together give what one pass over
-// the whole sound gives, as libebur128's one state does.
+// starts its filters on the 50 ms before it, so the parts together give what one pass over
+// the whole sound gives, as libebur128's one state does, to well below a hundredth of a dB.
 std::expected<Loudness, std::string> MeasureLoudness(const PcmView& sound);
 std::expected<Loudness, std::string> MeasureLoudness(const PcmSound& sound);
 
-// The same measure taken while the sound is still being decoded: each part this thread can
-// measure as soon as its samples are final, the rest on the free cores at the end, so that
-// measuring a long sound adds little to decoding it. Gives what MeasureLoudness gives.
+// The measures taken in parts of a fixed length, each part on whichever thread measures it, so
+// that a sound gives the same measures whether it is held whole or passes by once (decoded into
+// a file and not kept).
 class LoudnessInParts {
 public:
-    // `expectedFrames` sizes the parts; the sound may turn out longer or shorter.
-    LoudnessInParts(int rate, int channels, std::size_t expectedFrames);
+    LoudnessInParts(int rate, int channels);
     LoudnessInParts(const LoudnessInParts&) = delete;
     LoudnessInParts& operator=(const LoudnessInParts&) = delete;
     ~LoudnessInParts();
 
-    // Measures the next part when it lies wholly in `sound`, whose frames are final (they never
-    // change again); false when there was none.
-    bool MeasureNextKnown(const PcmView& sound);
-    // Whether a part not measured yet lies wholly in the first `frames`.
-    bool HasKnownPart(std::size_t frames) const;
-    // Measures what is left of the whole sound and tells its measures.
+    // Part i holds the sound's frames from i * PartFrames() on; measuring it reads the
+    // FramesBeforePart() frames before it too (none before the sound's start).
+    std::size_t PartFrames() const { return partFrames_; }
+    std::size_t FramesBeforePart() const;
+    // Measures part `index` from `window`, the sound's frames from `windowStart` on, which reach
+    // from FramesBeforePart() before the part (or the sound's start) to the part's end (or the
+    // sound's). Parts may be measured side by side, in any order. Throws what it cannot measure.
+    void MeasurePart(std::size_t index, const PcmView& window, std::size_t windowStart);
+    // Measures every part of `sound`, held whole, on the free cores and tells its measures.
     std::expected<Loudness, std::string> Finish(const PcmView& sound);
+    // The measures of a sound of `frames` frames whose parts were all measured.
+    std::expected<Loudness, std::string> Combine(std::size_t frames);
 
 private:
     bool Fits(const PcmView& sound) const;

@@ -1,17 +1,170 @@
 #include "audio/shape_to_wav.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "audio/decoder_factory.h"
+#include "audio/free_cores.h"
+#include "audio/loudness_alongside.h"
+#include "core/decoding_cores.h"
 #include "core/file_system.h"
+#include "core/wav_header.h"
 
 namespace stadivox::audio {
 namespace {
 
-// Decoded data is read straight onto the end of the sound, this much at a time; each read is
-// followed by the measuring of what became final.
+// Decoded data is read this much at a time, and goes to the file in pieces of about this size.
 constexpr std::size_t kReadBytes = 1 << 20;
+
+// A chant written as it is decoded: the frames the shape keeps go to the file as soon as no fade
+// out can reach them, faded in where the fade in lies, and are measured beside the decoding;
+// once the end is known the fade out is made, and the gain the loudness asks for is put on the
+// file's samples where they lie. So only a fade out's frames and a few parts for the measuring
+// are held, however long the chant.
+class ShapedWavWriter {
+public:
+    ShapedWavWriter(const ChantShape& shape, const ShapeFrames& at, const DecodedFormat& format,
+                    const std::string& target)
+        : shape_(shape),
+          at_(at),
+          rate_(format.rate),
+          channels_(static_cast<std::size_t>(format.channels)),
+          writer_(PathFromUtf8(target)),
+          meter_(format.rate, format.channels),
+          // Without a gain the samples written are final: the disk may have them at once.
+          writeBackEarly_(!shape.loudness) {
+        const WavHeader header = MakeWavHeader(static_cast<std::uint16_t>(format.channels),
+                                               static_cast<std::uint32_t>(format.rate), 16);
+        writer_.file().Write(std::string_view(header.data(), header.size()));
+    }
+
+    // Whether frames of the source past those decoded so far are still wanted.
+    bool WantsMore() const { return !at_.end || decoded_ < *at_.end; }
+
+    // The source's next frames.
+    void Add(const std::int16_t* samples, std::size_t frames) {
+        const std::size_t from = decoded_;
+        decoded_ += frames;
+        const std::size_t keptFrom = std::max(from, at_.first);
+        const std::size_t keptTo = std::min(decoded_, at_.end.value_or(decoded_));
+        if (keptTo > keptFrom) {
+            pending_.insert(pending_.end(), samples + (keptFrom - from) * channels_,
+                            samples + (keptTo - from) * channels_);
+        }
+        const std::size_t pendingFrames = pending_.size() / channels_;
+        if (pendingFrames > at_.fadeOut) {
+            MakeFinal(pendingFrames - at_.fadeOut);
+        }
+    }
+
+    std::expected<ShapeReport, std::string> Finish(const std::string& source) {
+        const auto kept = KeptFramesOf(shape_, at_, rate_, decoded_);
+        if (!kept) {
+            return std::unexpected(kept.error());
+        }
+        const std::size_t pendingFrames = pending_.size() / channels_;
+        FadeOut(pending_.data() + (pendingFrames - at_.fadeOut) * channels_, at_.fadeOut,
+                channels_);
+        MakeFinal(pendingFrames);
+        const auto before = meter_.Finish();
+        if (!before) {
+            return std::unexpected(before.error());
+        }
+        const auto report = GainFor(shape_, *before);
+        if (!report) {
+            return report;
+        }
+        if (const double factor = GainFactor(*report); factor != 1) {
+            ScaleWrittenSamples(factor);
+        }
+        const auto sizes = SizesForFile(kWavHeaderSize + dataBytes_);
+        if (!sizes) {
+            return std::unexpected("The decoded audio is too long for a WAV file: " + source);
+        }
+        File& file = writer_.file();
+        file.WriteAt(4, std::string_view(LittleEndian32(sizes->riffSize).data(), 4));
+        file.WriteAt(40, std::string_view(LittleEndian32(sizes->dataSize).data(), 4));
+        writer_.Commit();
+        return report;
+    }
+
+private:
+    // The first `frames` pending frames are final: faded in, written and measured.
+    void MakeFinal(std::size_t frames) {
+        std::int16_t* samples = pending_.data();
+        FadeIn(samples, final_, frames, at_.fadeIn, channels_);
+        const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
+        writer_.file().Write(std::string_view(reinterpret_cast<const char*>(samples), bytes));
+        if (writeBackEarly_) {
+            writer_.file().StartWriteback();
+        }
+        dataBytes_ += bytes;
+        meter_.Add(samples, frames);
+        final_ += frames;
+        pending_.erase(pending_.begin(),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(frames * channels_));
+    }
+
+    // The samples written are scaled where they lie, piece by piece on the free cores, each
+    // piece handed to the disk as soon as it is done.
+    void ScaleWrittenSamples(double factor) {
+        const SampleScaler scaler(factor);
+        File& file = writer_.file();
+        const std::size_t lanes = std::max<std::size_t>(1, DecodingCoreCount());
+        const std::uint64_t pieces = (dataBytes_ + kReadBytes - 1) / kReadBytes;
+        const bool scaled = RunOnFreeCores(lanes, [&](std::size_t lane) {
+            std::vector<std::int16_t> piece(kReadBytes / sizeof(std::int16_t));
+            auto* bytes = reinterpret_cast<char*>(piece.data());
+            for (std::uint64_t i = lane; i < pieces; i += lanes) {
+                const std::uint64_t at = kWavHeaderSize + i * kReadBytes;
+                const auto wanted = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(kReadBytes, dataBytes_ - i * kReadBytes));
+                if (file.ReadAt(at, bytes, wanted) != wanted) {
+                    throw std::runtime_error("The written samples could not be read back");
+                }
+                scaler.Scale(piece.data(), wanted / sizeof(std::int16_t));
+                file.WriteAt(at, std::string_view(bytes, wanted));
+                file.StartWriteback();
+            }
+        });
+        if (!scaled) {
+            throw std::runtime_error("The levelled samples could not be written");
+        }
+    }
+
+    ChantShape shape_;
+    ShapeFrames at_;
+    int rate_ = 0;
+    std::size_t channels_ = 0;
+    AtomicFileWriter writer_;
+    LoudnessAlongside meter_;
+    bool writeBackEarly_ = false;
+    std::size_t decoded_ = 0;            // frames of the source
+    std::size_t final_ = 0;              // frames kept and written
+    std::uint64_t dataBytes_ = 0;        // written after the header
+    std::vector<std::int16_t> pending_;  // kept frames a fade out may still reach
+};
+
+// 8-bit sources are widened on the way: read whole, then shaped.
+std::expected<ShapeReport, std::string> ShapeWhole(const std::string& source,
+                                                   const ChantShape& shape,
+                                                   const std::string& target) {
+    auto sound = ReadPcmSound(source);
+    if (!sound) {
+        return std::unexpected(sound.error());
+    }
+    const auto report = ShapeChant(*sound, shape);
+    if (!report) {
+        return report;
+    }
+    if (auto written = WritePcmSound(*sound, PathFromUtf8(target)); !written) {
+        return std::unexpected(written.error());
+    }
+    return report;
+}
 
 }  // namespace
 
@@ -24,61 +177,40 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
     }
     std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat format = decoder->format();
-    std::expected<ShapeReport, std::string> report;
-    PcmSound sound{format.rate, format.channels, {}};
+    if (format.unsigned8Bit) {
+        decoder.reset();
+        return ShapeWhole(source, shape, target);
+    }
+    if (format.channels < 1) {
+        return std::unexpected("Decoding failed in " + source);
+    }
+    const auto at = FramesOfShape(shape, format.rate);
+    if (!at) {
+        return std::unexpected(at.error());
+    }
     try {
-        if (format.unsigned8Bit) {
-            // 8-bit sources are widened on the way: read whole, then shaped.
-            decoder.reset();
-            auto read = ReadPcmSound(source);
-            if (!read) {
-                return std::unexpected(read.error());
+        ShapedWavWriter writer(shape, *at, format, target);
+        std::vector<std::int16_t> block(kReadBytes / sizeof(std::int16_t));
+        const auto frameBytes = static_cast<std::size_t>(format.BytesPerFrame());
+        const std::size_t blockBytes = kReadBytes - kReadBytes % frameBytes;
+        while (writer.WantsMore()) {
+            const std::int64_t got =
+                decoder->Read(reinterpret_cast<char*>(block.data()), blockBytes);
+            if (got == Decoder::kReadError) {
+                return std::unexpected("Decoding failed in " + source);
             }
-            sound = std::move(*read);
-            report = ShapeChant(sound, shape);
-        } else {
-            const std::int64_t length = decoder->LengthInBytes();
-            const std::size_t expected =
-                length > 0 ? static_cast<std::size_t>(length) / 2 + kReadBytes / 2 : 0;
-            // Reserved at once, so that the samples are never moved while they grow.
-            sound.samples.reserve(expected);
-            ShapingAsDecoded shaping(shape, format.rate, format.channels,
-                                     expected / static_cast<std::size_t>(format.channels));
-            const auto wanted = shaping.FramesWanted();
-            for (;;) {
-                const std::size_t filled = sound.samples.size();
-                if (filled + kReadBytes / 2 > sound.samples.capacity()) {
-                    shaping.SamplesMove();
-                }
-                sound.samples.resize(filled + kReadBytes / 2);
-                const std::int64_t got = decoder->Read(
-                    reinterpret_cast<char*>(sound.samples.data() + filled), kReadBytes);
-                if (got == Decoder::kReadError) {
-                    return std::unexpected("Decoding failed in " + source);
-                }
-                sound.samples.resize(filled + static_cast<std::size_t>(got) / 2);
-                if (got == 0) {
-                    break;
-                }
-                shaping.Decoded(sound);
-                if (wanted && sound.Frames() > *wanted) {
-                    break;  // past the end asked for: the rest would be cut away
-                }
+            if (got == 0) {
+                break;
             }
-            // The decoder's cores are free again for the measuring that is left.
-            decoder.reset();
-            report = shaping.Finish(sound);
+            writer.Add(block.data(), static_cast<std::size_t>(got) / frameBytes);
         }
+        // The decoder's cores are free again for what is left to measure and scale.
+        decoder.reset();
+        return writer.Finish(source);
     } catch (const std::exception& error) {
+        // File system errors, and anything else (memory): never past the caller's windows.
         return std::unexpected(std::string(error.what()));
     }
-    if (!report) {
-        return report;
-    }
-    if (auto written = WritePcmSound(sound, PathFromUtf8(target)); !written) {
-        return std::unexpected(written.error());
-    }
-    return report;
 }
 
 }  // namespace stadivox::audio

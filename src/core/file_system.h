@@ -85,6 +85,9 @@ public:
 
     // Returns 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
+    // Reads `size` bytes at an offset from the start, fewer only at the end of the file, without
+    // moving where Read goes on.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
     // Writes every byte or throws.
     void Write(std::string_view bytes);
     // Writes at an offset from the start, without moving where Write goes on.

@@ -122,6 +122,25 @@ std::size_t File::Read(char* buffer, std::size_t size) {
     }
 }
 
+std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(static_cast<int>(handle_), buffer + done, size - done,
+                                      static_cast<off_t>(offset + done));
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileSystemError(LastSystemError(), "Cannot read", path_);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
 void File::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());

@@ -102,6 +102,38 @@ std::size_t File::Read(char* buffer, std::size_t size) {
     return count;
 }
 
+std::size_t File::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    // A positioned read moves the file pointer; put it back where Read goes on.
+    LARGE_INTEGER here{};
+    if (!::SetFilePointerEx(Native(handle_), LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+        throw FileSystemError(LastSystemError(), "Cannot read", path_);
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t from = offset + done;
+        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        DWORD count = 0;
+        const std::size_t left = size - done;
+        const DWORD wanted = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+        if (!::ReadFile(Native(handle_), buffer + done, wanted, &count, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            throw FileSystemError(LastSystemError(), "Cannot read", path_);
+        }
+        if (count == 0) {
+            break;
+        }
+        done += count;
+    }
+    if (!::SetFilePointerEx(Native(handle_), here, nullptr, FILE_BEGIN)) {
+        throw FileSystemError(LastSystemError(), "Cannot read", path_);
+    }
+    return done;
+}
+
 void File::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD count = 0;

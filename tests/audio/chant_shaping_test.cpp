@@ -212,41 +212,83 @@ TEST(ChantShaping, CutsAnMp3ToTheSampleAndFadesFromAndToSilence) {
         << "the fade in has risen by its end";
 }
 
-// Shaping as the samples arrive, block by block, the buffer moving as it grows while the
-// measuring thread reads it, gives exactly what shaping the whole sound gives.
-TEST(ChantShaping, AsDecodedGivesWhatTheWholeSoundGives) {
-    const auto source = ReadPcmSound(test::CorpusFile("long44k.wav"));
-    ASSERT_TRUE(source.has_value()) << source.error();
+// A chant decoded from a file is shaped as it is written, never held whole; it comes out as the
+// very bytes of the whole sound shaped in memory. Sounds longer than the meter's parts, whose
+// level changes over time, so that every part counts.
+struct WrittenCase {
+    const char* name;
+    int channels;
+    int rate;
+    double seconds;
+    std::optional<double> start;
+    std::optional<double> end;
+    double fadeIn;
+    double fadeOut;
+    std::optional<double> loudness;
+};
+
+class ShapedAsWritten : public testing::TestWithParam<WrittenCase> {};
+
+TEST_P(ShapedAsWritten, GivesWhatShapingTheWholeSoundGives) {
+    const WrittenCase& row = GetParam();
+    PcmSound source = Sine(row.seconds, 0.05, row.channels, row.rate);
+    const std::size_t frames = source.Frames();
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const double rise = 1 + 9 * static_cast<double>(frame) / static_cast<double>(frames);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(row.channels); ++c) {
+            std::int16_t& sample =
+                source.samples[frame * static_cast<std::size_t>(row.channels) + c];
+            sample = static_cast<std::int16_t>(std::lround(sample * rise));
+        }
+    }
+    test::TempFolder folder;
+    ASSERT_TRUE(WritePcmSound(source, folder / "source.wav").has_value());
     ChantShape shape;
-    shape.start = 1;
-    shape.end = 18;
-    shape.fadeIn = 0.5;
-    shape.fadeOut = 2;
-    shape.loudness = -20;
-    PcmSound whole = *source;
+    shape.start = row.start;
+    shape.end = row.end;
+    shape.fadeIn = row.fadeIn;
+    shape.fadeOut = row.fadeOut;
+    shape.loudness = row.loudness;
+
+    PcmSound whole = source;
     const auto expected = ShapeChant(whole, shape);
     ASSERT_TRUE(expected.has_value()) << expected.error();
-
-    PcmSound arriving{source->rate, source->channels, {}};
-    arriving.samples.reserve(1000);
-    ShapingAsDecoded shaping(shape, source->rate, source->channels, 1000);
-    constexpr std::size_t kBlock = 4096 * 2;
-    for (std::size_t at = 0; at < source->samples.size(); at += kBlock) {
-        const std::size_t count = std::min(kBlock, source->samples.size() - at);
-        if (arriving.samples.size() + count > arriving.samples.capacity()) {
-            shaping.SamplesMove();
-        }
-        arriving.samples.insert(arriving.samples.end(),
-                                source->samples.begin() + static_cast<std::ptrdiff_t>(at),
-                                source->samples.begin() + static_cast<std::ptrdiff_t>(at + count));
-        shaping.Decoded(arriving);
-    }
-    const auto report = shaping.Finish(arriving);
+    const auto report =
+        ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
     ASSERT_TRUE(report.has_value()) << report.error();
     EXPECT_EQ(report->before.integrated, expected->before.integrated);
     EXPECT_EQ(report->before.truePeak, expected->before.truePeak);
     EXPECT_EQ(report->gain, expected->gain);
-    EXPECT_TRUE(arriving.samples == whole.samples);
+    EXPECT_TRUE(test::ReadBytes(folder / "chant.wav") == WavBytes(whole));
+}
+
+constexpr std::nullopt_t kNoTime = std::nullopt;
+
+// The meter's parts are 30 s: 70 s leaves a short last part; 2 s to 62 s keeps two whole parts;
+// a 35 s fade out reaches back over a part's start.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapedAsWritten,
+    testing::Values(
+        WrittenCase{"Levelled", 2, 44100, 70, kNoTime, kNoTime, 0, 0, -16.0},
+        WrittenCase{"CutToWholePartsFadedAndLevelled", 2, 44100, 64, 2.0, 62.0, 1.5, 2.5, -23.0},
+        WrittenCase{"FadedOnlyMono48k", 1, 48000, 40, 0.25, kNoTime, 3, 4, kNoTime},
+        WrittenCase{"LongFadeOutAndQuietTarget", 1, 44100, 65, kNoTime, 64.0, 0, 35, -40.0}),
+    test::CaseName());
+
+// Refused at the end, when the decoded length is known: nothing is written.
+TEST(ShapedAsWritten, RefusalLeavesTheTargetAsItWas) {
+    test::TempFolder folder;
+    ASSERT_TRUE(WritePcmSound(Sine(2, 0.3), folder / "source.wav").has_value());
+    WriteFileAtomically(folder / "chant.wav", "the chant before");
+    ChantShape shape;
+    shape.end = 3;
+    const auto report =
+        ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
+    ASSERT_FALSE(report.has_value());
+    EXPECT_EQ(report.error(), "The sound lasts 2.0 s: it cannot be cut there");
+    EXPECT_EQ(test::ReadBytes(folder / "chant.wav"), "the chant before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
+        << "no temporary file is left";
 }
 
 TEST(Loudness, MedianOfTheGamesChants) {

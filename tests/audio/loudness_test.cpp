@@ -1,9 +1,12 @@
 // The loudness meter that measures in parts on all cores, held to libebur128 measuring the whole
-// sound in one pass, on real files of the corpus.
+// sound in one pass, on real files of the corpus; and the same meter beside a passing sound.
 #include "audio/loudness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "audio/loudness_alongside.h"
 #include "audio_corpus.h"
 #include "case_name.h"
 
@@ -32,7 +35,7 @@ TEST_P(PartsAgreeWithOnePass, WithinAHundredthOfAnLu) {
     EXPECT_NEAR(*parts->truePeak, *onePass->truePeak, 0.01);
 }
 
-// Speech has pauses the gates drop; the 20-second sweeps are cut into several parts; 11025 Hz
+// Speech has pauses the gates drop; 11025 Hz
 // has 100 ms of no whole number of samples; mono and MPEG-2 decoded from MP3.
 INSTANTIATE_TEST_SUITE_P(Corpus, PartsAgreeWithOnePass,
                          testing::Values(MeterCase{"Speech", "speech.wav"},
@@ -44,6 +47,54 @@ INSTANTIATE_TEST_SUITE_P(Corpus, PartsAgreeWithOnePass,
                                          MeterCase{"Mp3Mpeg2Mono", "mono-22k-mpeg2.mp3"},
                                          MeterCase{"Chord48kHz", "tone48k.wav"}),
                          test::CaseName());
+
+// The 20-second sweep four times over, with its second and fourth times quieter: the parts of
+// 80 seconds start their filters where the sound changes least and most.
+PcmSound LongSweep() {
+    const auto sweep = ReadPcmSound(test::CorpusFile("long44k.wav"));
+    PcmSound sound{sweep->rate, sweep->channels, {}};
+    for (int time = 0; time < 4; ++time) {
+        for (const std::int16_t sample : sweep->samples) {
+            sound.samples.push_back(time % 2 == 0 ? sample : static_cast<std::int16_t>(sample / 8));
+        }
+    }
+    return sound;
+}
+
+TEST(LoudnessMeter, ALongSoundInPartsAgreesWithOnePass) {
+    const PcmSound sound = LongSweep();
+    ASSERT_GT(sound.Frames(), 2 * LoudnessInParts(sound.rate, sound.channels).PartFrames());
+    const auto parts = MeasureLoudness(sound);
+    const auto onePass = MeasureLoudnessOnOneState(sound);
+    ASSERT_TRUE(parts && onePass && parts->integrated && onePass->integrated);
+    EXPECT_NEAR(*parts->integrated, *onePass->integrated, 0.01);
+    EXPECT_NEAR(*parts->truePeak, *onePass->truePeak, 0.01);
+}
+
+// A sound measured as it passes by, handed in pieces of any size, gives exactly what measuring it
+// whole gives: a length of whole parts (the last part empty), one frame more, less than a part,
+// and nothing at all.
+TEST(LoudnessMeter, AlongsideGivesWhatTheWholeSoundGives) {
+    const PcmSound sweep = LongSweep();
+    const std::size_t part = LoudnessInParts(sweep.rate, sweep.channels).PartFrames();
+    for (const std::size_t frames : {2 * part, 2 * part + 1, part / 3, std::size_t{0}}) {
+        SCOPED_TRACE(frames);
+        const PcmSound sound{sweep.rate, sweep.channels,
+                             std::vector<std::int16_t>(
+                                 sweep.samples.begin(),
+                                 sweep.samples.begin() + static_cast<std::ptrdiff_t>(frames * 2))};
+        LoudnessAlongside alongside(sound.rate, sound.channels);
+        for (std::size_t at = 0; at < frames; at += 12345) {
+            alongside.Add(sound.samples.data() + at * 2, std::min<std::size_t>(12345, frames - at));
+        }
+        const auto passing = alongside.Finish();
+        const auto whole = MeasureLoudness(sound);
+        ASSERT_TRUE(passing.has_value()) << passing.error();
+        ASSERT_TRUE(whole.has_value()) << whole.error();
+        EXPECT_EQ(passing->integrated, whole->integrated);
+        EXPECT_EQ(passing->truePeak, whole->truePeak);
+    }
+}
 
 TEST(LoudnessMeter, SilenceHasNeitherMeasure) {
     const PcmSound silence{44100, 2, std::vector<std::int16_t>(2 * 44100 * 3, 0)};

@@ -30,6 +30,27 @@ TEST(AtomicCopy, FailedCopyKeepsTheTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(test::ListFolder(folder / "sounds"), "fm_pl_1.wav");
 }
 
+// A file being written is read back and changed where it lies (the levelled chant's samples), and
+// writing goes on at its end afterwards.
+TEST(AtomicFileWriter, ReadsBackAndRewritesInPlaceBeforeCommitting) {
+    test::TempFolder folder;
+    {
+        AtomicFileWriter writer(folder / "fm_pl_1.wav");
+        File& file = writer.file();
+        file.Write("RIFF0123456789");
+        char read[8] = {};
+        EXPECT_EQ(file.ReadAt(4, read, 4), 4u);
+        EXPECT_EQ(std::string(read, 4), "0123");
+        EXPECT_EQ(file.ReadAt(10, read, 8), 4u) << "fewer only at the end";
+        EXPECT_EQ(std::string(read, 4), "6789");
+        EXPECT_EQ(file.ReadAt(14, read, 8), 0u);
+        file.WriteAt(4, "abcd");
+        file.Write("!");
+        writer.Commit();
+    }
+    EXPECT_EQ(test::ReadBytes(folder / "fm_pl_1.wav"), "RIFFabcd456789!");
+}
+
 TEST(FileSystemError, CarriesTheSystemsCodeAndMessage) {
     test::TempFolder folder;
     try {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/loudness.h"
+
+namespace stadivox::audio {
+
+// Measures a sound that passes by once (decoded into a file, not held): the frames are handed in
+// as they become final, and each whole part is measured on a thread of its own beside whoever
+// hands them in, so that a long sound costs little more than its decoding and only a few parts'
+// frames are held at any time. Gives what MeasureLoudness gives for the whole sound.
+class LoudnessAlongside {
+public:
+    LoudnessAlongside(int rate, int channels);
+    LoudnessAlongside(const LoudnessAlongside&) = delete;
+    LoudnessAlongside& operator=(const LoudnessAlongside&) = delete;
+    ~LoudnessAlongside();
+
+    // The sound's next frames. A part is measured here when the measuring thread lags behind.
+    void Add(const std::int16_t* samples, std::size_t frames);
+    // Every frame was added: the measures of the whole sound.
+    std::expected<Loudness, std::string> Finish();
+
+private:
+    // A part's frames, with those before it that its measuring reads.
+    struct Part {
+        std::size_t index = 0;
+        std::size_t start = 0;  // the sound's frame of samples[0]
+        std::vector<std::int16_t> samples;
+    };
+    void Hand(Part part);
+    void Measure(Part& part);
+    void Work(std::stop_token stop);
+    void StopWorking();
+
+    LoudnessInParts meter_;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::size_t frames_ = 0;
+    Part filling_;
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::deque<Part> waiting_;
+    std::vector<std::vector<std::int16_t>> spare_;  // buffers measured parts leave, to reuse
+    bool failed_ = false;
+    std::jthread worker_;
+};
+
+}  // namespace stadivox::audio
