@@ -44,20 +44,33 @@ public:
     // Whether frames of the source past those decoded so far are still wanted.
     bool WantsMore() const { return !at_.end || decoded_ < *at_.end; }
 
-    // The source's next frames.
-    void Add(const std::int16_t* samples, std::size_t frames) {
+    // The source's next frames, which may be changed where they lie (faded in).
+    void Add(std::int16_t* samples, std::size_t frames) {
         const std::size_t from = decoded_;
         decoded_ += frames;
         const std::size_t keptFrom = std::max(from, at_.first);
         const std::size_t keptTo = std::min(decoded_, at_.end.value_or(decoded_));
-        if (keptTo > keptFrom) {
-            pending_.insert(pending_.end(), samples + (keptFrom - from) * channels_,
-                            samples + (keptTo - from) * channels_);
+        if (keptTo <= keptFrom) {
+            return;
         }
+        std::int16_t* kept = samples + (keptFrom - from) * channels_;
+        std::size_t keptFrames = keptTo - keptFrom;
+        // What a fade out may still reach waits; the rest is final, the frames waiting first.
         const std::size_t pendingFrames = pending_.size() / channels_;
-        if (pendingFrames > at_.fadeOut) {
-            MakeFinal(pendingFrames - at_.fadeOut);
+        std::size_t final =
+            pendingFrames + keptFrames - std::min(pendingFrames + keptFrames, at_.fadeOut);
+        if (pendingFrames > 0 && final > 0) {
+            const std::size_t fromPending = std::min(final, pendingFrames);
+            MakeFinal(pending_.data(), fromPending);
+            pending_.erase(pending_.begin(),
+                           pending_.begin() + static_cast<std::ptrdiff_t>(fromPending * channels_));
+            final -= fromPending;
         }
+        // The rest straight from the decoded block, without a copy.
+        MakeFinal(kept, final);
+        kept += final * channels_;
+        keptFrames -= final;
+        pending_.insert(pending_.end(), kept, kept + keptFrames * channels_);
     }
 
     std::expected<ShapeReport, std::string> Finish(const std::string& source) {
@@ -68,7 +81,8 @@ public:
         const std::size_t pendingFrames = pending_.size() / channels_;
         FadeOut(pending_.data() + (pendingFrames - at_.fadeOut) * channels_, at_.fadeOut,
                 channels_);
-        MakeFinal(pendingFrames);
+        MakeFinal(pending_.data(), pendingFrames);
+        pending_.clear();
         const auto before = meter_.Finish();
         if (!before) {
             return std::unexpected(before.error());
@@ -92,9 +106,11 @@ public:
     }
 
 private:
-    // The first `frames` pending frames are final: faded in, written and measured.
-    void MakeFinal(std::size_t frames) {
-        std::int16_t* samples = pending_.data();
+    // The next `frames` frames kept are final: faded in, written and measured.
+    void MakeFinal(std::int16_t* samples, std::size_t frames) {
+        if (frames == 0) {
+            return;
+        }
         FadeIn(samples, final_, frames, at_.fadeIn, channels_);
         const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
         writer_.file().Write(std::string_view(reinterpret_cast<const char*>(samples), bytes));
@@ -104,12 +120,11 @@ private:
         dataBytes_ += bytes;
         meter_.Add(samples, frames);
         final_ += frames;
-        pending_.erase(pending_.begin(),
-                       pending_.begin() + static_cast<std::ptrdiff_t>(frames * channels_));
     }
 
-    // The samples written are scaled where they lie, piece by piece on the free cores, each
-    // piece handed to the disk as soon as it is done.
+    // The samples written are scaled where they lie, piece by piece on the free cores. (Asking
+    // the disk to take each piece as soon as it is done made the pass slower, not the flush
+    // after it quicker.)
     void ScaleWrittenSamples(double factor) {
         const SampleScaler scaler(factor);
         File& file = writer_.file();
@@ -127,7 +142,6 @@ private:
                 }
                 scaler.Scale(piece.data(), wanted / sizeof(std::int16_t));
                 file.WriteAt(at, std::string_view(bytes, wanted));
-                file.StartWriteback();
             }
         });
         if (!scaled) {
