@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "audio/shape_to_wav.h"
+
 namespace stadivox::audio {
 namespace {
 
@@ -50,14 +52,6 @@ std::expected<Loudness, std::string> MeasureInstalledChant(const GameFolder& gam
 
 std::expected<ShapedSource, std::string> ShapedSource::Make(const std::string& source,
                                                             const ChantShape& shape) {
-    auto sound = ReadPcmSound(source);
-    if (!sound) {
-        return std::unexpected(sound.error());
-    }
-    const auto report = ShapeChant(*sound, shape);
-    if (!report) {
-        return std::unexpected(report.error());
-    }
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
     if (error) {
@@ -71,8 +65,9 @@ std::expected<ShapedSource, std::string> ShapedSource::Make(const std::string& s
         made.folder_.clear();
         return std::unexpected("The temporary folder cannot be made: " + error.message());
     }
-    if (auto written = WritePcmSound(*sound, made.file_); !written) {
-        return std::unexpected(written.error());
+    const auto report = ShapeToWav(source, shape, made.path());
+    if (!report) {
+        return std::unexpected(report.error());
     }
     made.report_ = *report;
     return made;
