@@ -17,7 +17,7 @@ constexpr std::size_t kMostWaiting = 2;
 LoudnessAlongside::LoudnessAlongside(int rate, int channels)
     : meter_(rate, channels), rate_(rate), channels_(std::max(channels, 0)) {
     try {
-        worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+        worker_ = std::thread([this] { Work(); });
     } catch (const std::system_error&) {
         // No thread to be had: the parts are measured as they are handed in.
     }
@@ -86,13 +86,13 @@ void LoudnessAlongside::Measure(Part& part) {
     spare_.push_back(std::move(part.samples));
 }
 
-void LoudnessAlongside::Work(std::stop_token stop) {
+void LoudnessAlongside::Work() {
     for (;;) {
         Part part;
         {
             std::unique_lock lock(mutex_);
             // Stopping waits for the parts handed in: they are measured first.
-            changed_.wait(lock, stop, [&] { return !waiting_.empty(); });
+            changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
             if (waiting_.empty()) {
                 return;
             }
@@ -105,7 +105,11 @@ void LoudnessAlongside::Work(std::stop_token stop) {
 
 void LoudnessAlongside::StopWorking() {
     if (worker_.joinable()) {
-        worker_.request_stop();
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
         worker_.join();
     }
 }

@@ -6,7 +6,6 @@
 #include <deque>
 #include <expected>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +39,7 @@ private:
     };
     void Hand(Part part);
     void Measure(Part& part);
-    void Work(std::stop_token stop);
+    void Work();
     void StopWorking();
 
     LoudnessInParts meter_;
@@ -50,11 +49,12 @@ private:
     Part filling_;
 
     std::mutex mutex_;
-    std::condition_variable_any changed_;
+    std::condition_variable changed_;
     std::deque<Part> waiting_;
     std::vector<std::vector<std::int16_t>> spare_;  // buffers measured parts leave, to reuse
     bool failed_ = false;
-    std::jthread worker_;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace stadivox::audio
