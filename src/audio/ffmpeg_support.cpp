@@ -1,7 +1,6 @@
 #include "audio/ffmpeg_support.h"
 
 extern "C" {
-#include <libavutil/cpu.h>
 #include <libavutil/log.h>
 }
 
@@ -34,10 +33,7 @@ SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleForma
 
 void SetUpFfmpegOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        av_force_cpu_flags(0);
-    });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 }  // namespace stadivox::audio

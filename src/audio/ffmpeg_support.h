@@ -23,8 +23,9 @@ SampleConverter MakeSampleConverter(const AVChannelLayout& layout, AVSampleForma
                                     int outChannels);
 
 // FFmpeg as the program uses it: quiet (a damaged file is the caller's business, not something
-// to print), and without the SIMD code it would choose by the CPU at run time, which rounds
-// differently from the plain C code: every machine, Linux or Windows, then writes the same bytes.
+// to print). Its SIMD routines stay chosen by the CPU at run time, as Linux and Windows choose
+// them alike: both programs write the same bytes on one machine, though a CPU with other vector
+// units (say without FMA3) may round a lossy sample apart.
 void SetUpFfmpegOnce();
 
 }  // namespace stadivox::audio
