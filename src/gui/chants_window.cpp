@@ -19,7 +19,7 @@
 #include "gui/run_aside.h"
 #include "gui/window_font.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 constexpr int kSortRole = Qt::UserRole;
@@ -57,9 +57,6 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
                            Questions& questions, const LanguageTexts& texts,
                            LoudnessSetting& loudness, QWidget* parent)
     : QDialog(parent),
-      game_(std::move(game)),
-      player_(player),
-      messages_(messages),
       questions_(questions),
       texts_(texts),
       filter_(new QLineEdit(this)),
@@ -69,7 +66,8 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
       repair_(new QPushButton(ToQString(texts[TextKey::RepairButton]), this)),
       undo_(new QPushButton(ToQString(texts[TextKey::UndoButton]), this)),
       dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)),
-      loudness_(loudness) {
+      loudness_(loudness),
+      chants_(std::move(game), player, texts, messages, *this) {
     setWindowTitle(ToQString(texts[TextKey::ChantsCaption]));
     setFont(WindowFont());
     resize(680, 400);
@@ -114,16 +112,14 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     layout->addLayout(buttons);
 
     connect(filter_, &QLineEdit::textChanged, this, &ChantsWindow::ApplyFilter);
-    connect(play_, &QPushButton::clicked, this, &ChantsWindow::PlaySelected);
-    connect(remove_, &QPushButton::clicked, this, &ChantsWindow::RemoveSelected);
-    connect(repair_, &QPushButton::clicked, this, &ChantsWindow::Repair);
-    connect(undo_, &QPushButton::clicked, this, &ChantsWindow::Undo);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, &ChantsWindow::PlaySelected);
+    connect(play_, &QPushButton::clicked, this, [this] { chants_.Play(SelectedChant()); });
+    connect(remove_, &QPushButton::clicked, this, [this] { chants_.Remove(SelectedChant()); });
+    connect(repair_, &QPushButton::clicked, this,
+            [this] { chants_.Repair(dropMissing_->isChecked()); });
+    connect(undo_, &QPushButton::clicked, this, [this] { chants_.Undo(); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this,
+            [this] { chants_.Play(SelectedChant()); });
     Reload();
-}
-
-ChantsWindow::~ChantsWindow() {
-    survey_.reset();
 }
 
 void ChantsWindow::CreateLevelControls() {
@@ -155,8 +151,8 @@ void ChantsWindow::ShowTarget() {
         }
     }
     targetLufs_->setValue(loudness_.lufs);
-    targetLufs_->setEnabled(!levelling_ && loudness_.mode == LoudnessMode::Lufs);
-    level_->setEnabled(!levelling_ && loudness_.mode != LoudnessMode::Off);
+    targetLufs_->setEnabled(!chants_.Levelling() && loudness_.mode == LoudnessMode::Lufs);
+    level_->setEnabled(!chants_.Levelling() && loudness_.mode != LoudnessMode::Off);
 }
 
 void ChantsWindow::TakeTarget() {
@@ -168,16 +164,14 @@ void ChantsWindow::TakeTarget() {
     ShowTarget();
 }
 
-void ChantsWindow::Reload() {
-    // The files may change under a running survey: its measures would be stale.
-    survey_.reset();
-    auto catalogue = ReadCatalogue(game_);
-    if (!catalogue) {
-        ShowError(catalogue.error());
-    }
-    catalogue_ = catalogue.value_or(Catalogue{});
+bool ChantsWindow::Confirm(const std::string& question) {
+    return questions_.Confirm(this, ToQString(question));
+}
+
+void ChantsWindow::ShowChants() {
+    const Catalogue& catalogue = chants_.catalogue();
     table_->setSortingEnabled(false);
-    const std::vector<ChantRow> rows = ChantRows(catalogue_, texts_);
+    const std::vector<ChantRow> rows = ChantRows(catalogue, texts_);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (const ChantRow& chant : rows) {
         const int row = static_cast<int>(chant.chant);
@@ -195,21 +189,22 @@ void ChantsWindow::Reload() {
     table_->setSortingEnabled(true);
     table_->resizeColumnsToContents();
     ApplyFilter();
-    ShowLatestChange();
-    if (std::any_of(catalogue_.chants.begin(), catalogue_.chants.end(), HasPlayableFile)) {
-        const QPointer<ChantsWindow> window(this);
-        survey_ = std::make_unique<audio::LoudnessSurvey>(game_, catalogue_, [window] {
-            QMetaObject::invokeMethod(
-                window, [window] { window->TakeMeasures(); }, Qt::QueuedConnection);
-        });
-    }
+}
+
+void ChantsWindow::ShowUndo(const UndoButton& button) {
+    undo_->setText(ToQString(button.caption));
+    undo_->setEnabled(button.enabled);
+}
+
+std::function<void()> ChantsWindow::MeasuredNote() {
+    return [window = QPointer<ChantsWindow>(this)] {
+        QMetaObject::invokeMethod(
+            window, [window] { window->TakeMeasures(); }, Qt::QueuedConnection);
+    };
 }
 
 void ChantsWindow::TakeMeasures() {
-    if (!survey_) {
-        return;
-    }
-    const auto measured = survey_->Take();
+    const auto measured = chants_.TakeMeasures();
     if (measured.empty()) {
         return;
     }
@@ -247,33 +242,19 @@ std::vector<std::size_t> ChantsWindow::ChosenChants() const {
 }
 
 void ChantsWindow::Level() {
-    const auto target = audio::TargetOf(loudness_);
-    if (!target || levelling_) {
-        return;
-    }
-    const std::vector<std::size_t> chosen = ChosenChants();
-    // A chant being levelled may be the one playing; measures of the old files are stale.
-    player_.Stop();
-    survey_.reset();
-    std::expected<audio::LevelOutcome, std::string> outcome;
-    RunAside(
-        [&] { outcome = audio::LevelChosenChants(game_, catalogue_, chosen, *target, texts_); });
-    Reload();
-    messages_.Show(audio::LevelEndMessage(outcome, texts_));
+    chants_.Level(loudness_, ChosenChants());
     if (closeRequested_) {
         closeRequested_ = false;
         QDialog::done(QDialog::Rejected);
     }
 }
 
-void ChantsWindow::RunAside(const std::function<void()>& work) {
-    SetBusy(true);
+bool ChantsWindow::RunAside(const std::function<void()>& work) {
     RunAsideInEventLoop(work);
-    SetBusy(false);
+    return true;
 }
 
 void ChantsWindow::SetBusy(bool busy) {
-    levelling_ = busy;
     for (QWidget* control :
          std::initializer_list<QWidget*>{play_, remove_, repair_, undo_, dropMissing_, target_}) {
         control->setEnabled(!busy);
@@ -281,12 +262,12 @@ void ChantsWindow::SetBusy(bool busy) {
     level_->setText(ToQString(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
     ShowTarget();
     if (!busy) {
-        ShowLatestChange();
+        chants_.ShowLatestChange();
     }
 }
 
 void ChantsWindow::done(int result) {
-    if (levelling_) {
+    if (chants_.Levelling()) {
         closeRequested_ = true;
         return;
     }
@@ -311,55 +292,8 @@ const CatalogueChant* ChantsWindow::SelectedChant() const {
         return nullptr;
     }
     const auto index = table_->item(row, kKindColumn)->data(kChantIndexRole).toULongLong();
-    return index < catalogue_.chants.size() ? &catalogue_.chants[index] : nullptr;
+    const Catalogue& catalogue = chants_.catalogue();
+    return index < catalogue.chants.size() ? &catalogue.chants[index] : nullptr;
 }
 
-void ChantsWindow::PlaySelected() {
-    if (const CatalogueChant* chant = SelectedChant()) {
-        PlayChant(game_, *chant, player_);
-    }
-}
-
-void ChantsWindow::RemoveSelected() {
-    const CatalogueChant* chant = SelectedChant();
-    if (chant == nullptr) {
-        return;
-    }
-    const ChantRef which = chant->chant;
-    if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
-        return;
-    }
-    const auto failure = RemoveChantFiles(game_, which, player_, survey_);
-    Reload();
-    if (failure) {
-        messages_.Show(*failure);
-    }
-}
-
-void ChantsWindow::Repair() {
-    const auto message = RepairGame(game_, dropMissing_->isChecked(), survey_, texts_);
-    Reload();
-    if (message) {
-        messages_.Show(*message);
-    }
-}
-
-void ChantsWindow::Undo() {
-    const auto failure = UndoLatest(game_, player_, survey_);
-    Reload();
-    if (failure) {
-        messages_.Show(*failure);
-    }
-}
-
-void ChantsWindow::ShowLatestChange() {
-    const UndoButton button = UndoButtonFor(game_, texts_);
-    undo_->setText(ToQString(button.caption));
-    undo_->setEnabled(button.enabled);
-}
-
-void ChantsWindow::ShowError(const std::string& text) {
-    messages_.Show(ErrorMessage(text));
-}
-
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -5,7 +5,7 @@
 
 #include "app/message.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 bool SystemQuestions::Confirm(QWidget* parent, const QString& question) {
     return QMessageBox::question(parent, QString::fromLatin1(kApplicationTitle), question,
@@ -31,4 +31,4 @@ std::optional<ChantKind> SystemQuestions::ChooseKind(QWidget* parent, const Lang
     return std::nullopt;
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -165,7 +165,7 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    const InstallResult result = audio::InstallLevelledBySetting(
+    const InstallResult result = InstallLevelledBySetting(
         InstallRequest{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()},
         loudness_, [this](const std::function<void()>& work) { progress_.RunAside(dialog_, work); },
         [this](const std::string& source, const std::string& target) {

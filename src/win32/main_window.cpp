@@ -5,6 +5,7 @@
 
 #include "app/chant_texts.h"
 #include "app/drives.h"
+#include "app/dropped_batch.h"
 #include "app/folder_listing.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
@@ -311,17 +312,17 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     if (!game) {
         return;
     }
-    const auto kind = ChooseKind(window_, texts_);
-    if (!kind) {
-        return;
+    const auto summary = InstallDroppedBatch(
+        files, loudness_, texts_,
+        {[this] { return ChooseKind(window_, texts_); },
+         [&](const BatchPlan& plan) {
+             std::expected<BatchResult, std::string> result;
+             RunAction([&] { result = InstallBatchWithProgress(*game, plan, texts_, window_); });
+             return result;
+         }});
+    if (summary) {
+        environment_.messages->Show(*summary);
     }
-    std::expected<BatchResult, std::string> result;
-    RunAction([&] {
-        result = InstallBatchWithProgress(
-            *game, audio::LevelledBySetting(PlanFromFiles(files, kind), loudness_), texts_,
-            window_);
-    });
-    environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
 void MainWindow::ShowChants() {
