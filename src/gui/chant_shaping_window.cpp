@@ -13,14 +13,11 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/shown_text.h"
 #include "gui/window_font.h"
 
 namespace stadivox::qt {
 namespace {
-
-QString ToText(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 // Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
 constexpr int kFieldDecimals = 3;

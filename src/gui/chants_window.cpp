@@ -17,6 +17,7 @@
 #include "app/chants_table.h"
 #include "core/change_history.h"
 #include "gui/run_aside.h"
+#include "gui/shown_text.h"
 #include "gui/window_font.h"
 
 namespace stadivox::qt {
@@ -36,10 +37,6 @@ public:
         return QVariant::compare(data(kSortRole), other.data(kSortRole)) < 0;
     }
 };
-
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The loudness column sorts by the number of LUFS, chants without one first.
 QVariant LoudnessKey(const ChantLoudness& loudness) {
@@ -61,22 +58,22 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
       texts_(texts),
       filter_(new QLineEdit(this)),
       table_(new QTableWidget(0, static_cast<int>(kChantColumnCount), this)),
-      play_(new QPushButton(ToQString(texts[TextKey::PlayButton]), this)),
-      remove_(new QPushButton(ToQString(texts[TextKey::RemoveButton]), this)),
-      repair_(new QPushButton(ToQString(texts[TextKey::RepairButton]), this)),
-      undo_(new QPushButton(ToQString(texts[TextKey::UndoButton]), this)),
-      dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)),
+      play_(new QPushButton(ToText(texts[TextKey::PlayButton]), this)),
+      remove_(new QPushButton(ToText(texts[TextKey::RemoveButton]), this)),
+      repair_(new QPushButton(ToText(texts[TextKey::RepairButton]), this)),
+      undo_(new QPushButton(ToText(texts[TextKey::UndoButton]), this)),
+      dropMissing_(new QCheckBox(ToText(texts[TextKey::DropMissing]), this)),
       loudness_(loudness),
       chants_(std::move(game), player, texts, messages, *this) {
-    setWindowTitle(ToQString(texts[TextKey::ChantsCaption]));
+    setWindowTitle(ToText(texts[TextKey::ChantsCaption]));
     setFont(WindowFont());
     resize(680, 400);
     filter_->setObjectName(QStringLiteral("filterEdit"));
-    filter_->setPlaceholderText(ToQString(texts[TextKey::ChantsFilter]));
+    filter_->setPlaceholderText(ToText(texts[TextKey::ChantsFilter]));
     table_->setObjectName(QStringLiteral("chantTable"));
     QStringList titles;
     for (const std::string& title : ChantColumnTitles(texts)) {
-        titles << ToQString(title);
+        titles << ToText(title);
     }
     table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -126,7 +123,7 @@ void ChantsWindow::CreateLevelControls() {
     target_ = new QComboBox(this);
     target_->setObjectName(QStringLiteral("targetCombo"));
     for (const TextKey key : {TextKey::TargetOff, TextKey::TargetLufs, TextKey::TargetGame}) {
-        target_->addItem(ToQString(texts_[key]));
+        target_->addItem(ToText(texts_[key]));
     }
     targetLufs_ = new QDoubleSpinBox(this);
     targetLufs_->setObjectName(QStringLiteral("targetLufsSpin"));
@@ -134,7 +131,7 @@ void ChantsWindow::CreateLevelControls() {
     targetLufs_->setDecimals(1);
     targetLufs_->setSingleStep(0.5);
     targetLufs_->setSuffix(QStringLiteral(" LUFS"));
-    level_ = new QPushButton(ToQString(texts_[TextKey::LevelButton]), this);
+    level_ = new QPushButton(ToText(texts_[TextKey::LevelButton]), this);
     level_->setObjectName(QStringLiteral("levelButton"));
     ShowTarget();
     connect(target_, &QComboBox::currentIndexChanged, this, &ChantsWindow::TakeTarget);
@@ -165,7 +162,7 @@ void ChantsWindow::TakeTarget() {
 }
 
 bool ChantsWindow::Confirm(const std::string& question) {
-    return questions_.Confirm(this, ToQString(question));
+    return questions_.Confirm(this, ToText(question));
 }
 
 void ChantsWindow::ShowChants() {
@@ -178,7 +175,7 @@ void ChantsWindow::ShowChants() {
         for (std::size_t column = 0; column < kChantColumnCount; ++column) {
             // Loudness arrives later, as numbers: its key is the number itself.
             auto* item =
-                new SortedItem(ToQString(chant.texts[column]),
+                new SortedItem(ToText(chant.texts[column]),
                                column == kLoudnessColumn
                                    ? LoudnessKey(ChantLoudness{})
                                    : QVariant(static_cast<qulonglong>(chant.places[column])));
@@ -192,7 +189,7 @@ void ChantsWindow::ShowChants() {
 }
 
 void ChantsWindow::ShowUndo(const UndoButton& button) {
-    undo_->setText(ToQString(button.caption));
+    undo_->setText(ToText(button.caption));
     undo_->setEnabled(button.enabled);
 }
 
@@ -218,7 +215,7 @@ void ChantsWindow::TakeMeasures() {
         const auto chant = item->data(kChantIndexRole).toULongLong();
         for (const auto& [index, loudness] : measured) {
             if (index == chant) {
-                item->setText(ToQString(LoudnessText(loudness, texts_)));
+                item->setText(ToText(LoudnessText(loudness, texts_)));
                 item->setData(kSortRole, LoudnessKey(loudness));
             }
         }
@@ -259,7 +256,7 @@ void ChantsWindow::SetBusy(bool busy) {
          std::initializer_list<QWidget*>{play_, remove_, repair_, undo_, dropMissing_, target_}) {
         control->setEnabled(!busy);
     }
-    level_->setText(ToQString(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
+    level_->setText(ToText(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
     ShowTarget();
     if (!busy) {
         chants_.ShowLatestChange();

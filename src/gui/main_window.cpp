@@ -25,6 +25,7 @@
 #include "gui/chant_id_dialog.h"
 #include "gui/chant_shaping_window.h"
 #include "gui/chants_window.h"
+#include "gui/shown_text.h"
 #include "ui_main_window.h"
 
 namespace stadivox::qt {
@@ -32,10 +33,6 @@ namespace {
 
 constexpr int kLeft = 223;
 constexpr int kTop = 117;
-
-QString ToText(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 // Unchecks a radio button even when it is the checked one of its group, as the settings may
 // ask for neither language button to be checked.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"
@@ -19,13 +20,6 @@ namespace {
 
 // Sent by the decoding thread once the sound has been read.
 constexpr UINT kSoundReadMessage = WM_APP + 1;
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id, DWORD exStyle = 0) {
-    return ::CreateWindowExW(
-        exStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-}
 
 // Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
 std::string SecondsText(double seconds) {

@@ -11,6 +11,7 @@
 #include "app/chant_actions.h"
 #include "app/chant_texts.h"
 #include "core/change_history.h"
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"
@@ -31,13 +32,6 @@ std::string LufsText(double lufs) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, lufs, std::chars_format::fixed, 1);
     return std::string(text, end.ptr);
-}
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id, DWORD exStyle = 0) {
-    return ::CreateWindowExW(
-        exStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
 std::wstring Lowered(std::string_view utf8) {

@@ -16,6 +16,7 @@
 #include "win32/chant_id_dialog.h"
 #include "win32/chant_shaping_window.h"
 #include "win32/chants_window.h"
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/questions.h"
@@ -32,13 +33,6 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 // Files dropped on the window are installed once the drop has been answered: the file manager
 // waits for that answer.
 constexpr UINT kInstallDroppedMessage = WM_APP + 1;
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id) {
-    return ::CreateWindowExW(0, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
-}
 
 }  // namespace
 
