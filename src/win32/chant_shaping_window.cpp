@@ -241,15 +241,11 @@ void ChantShapingWindow::Layout() {
     const int label = Scale(kLabelWidth, dpi_);
     const int field = Scale(kFieldWidth, dpi_);
     const int button = Scale(kButtonWidth, dpi_);
-    const auto place = [](HWND control, int left, int top, int w, int h) {
-        ::SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    };
     const int buttonsTop = client.bottom - margin - row;
     const int reasonTop = buttonsTop - spacing - row;
     const int secondRow = reasonTop - spacing - row;
     const int firstRow = secondRow - spacing - row;
-    place(waveform_->hwnd(), margin, margin, client.right - 2 * margin,
+    Place(waveform_->hwnd(), margin, margin, client.right - 2 * margin,
           firstRow - spacing - margin);
     // Start and end in the left column, the fades in the right.
     const int columns[] = {margin, margin + label + field + 3 * spacing};
@@ -257,13 +253,13 @@ void ChantShapingWindow::Layout() {
     for (int i = 0; i < 4; ++i) {
         const int left = columns[i / 2];
         const int top = i % 2 == 0 ? firstRow : secondRow;
-        place(Control(ids[i] - kShapeStartId + kShapeStartLabelId), left, top, label, row);
-        place(Control(ids[i]), left + label + spacing, top, field, row);
+        Place(Control(ids[i] - kShapeStartId + kShapeStartLabelId), left, top, label, row);
+        Place(Control(ids[i]), left + label + spacing, top, field, row);
     }
-    place(Control(kShapeReasonId), margin, reasonTop, client.right - 2 * margin, row);
-    place(Control(kListenButtonId), margin, buttonsTop, button, row);
-    place(Control(kShapeCancelId), client.right - margin - button, buttonsTop, button, row);
-    place(Control(kShapeInstallId), client.right - margin - 2 * button - spacing, buttonsTop,
+    Place(Control(kShapeReasonId), margin, reasonTop, client.right - 2 * margin, row);
+    Place(Control(kListenButtonId), margin, buttonsTop, button, row);
+    Place(Control(kShapeCancelId), client.right - margin - button, buttonsTop, button, row);
+    Place(Control(kShapeInstallId), client.right - margin - 2 * button - spacing, buttonsTop,
           button, row);
 }
 

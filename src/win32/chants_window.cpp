@@ -147,32 +147,28 @@ void ChantsWindow::Layout() {
     const int button = Scale(kButtonWidth, dpi_);
     const int width = client.right - 2 * margin;
     const int buttonsTop = client.bottom - margin - row;
-    const auto place = [](HWND control, int left, int top, int w, int h) {
-        ::SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    place(Control(kChantFilterId), margin, margin, width, row);
+    Place(Control(kChantFilterId), margin, margin, width, row);
     const int targetTop = buttonsTop - spacing - row;
-    place(Control(kChantListId), margin, margin + row + spacing, width,
+    Place(Control(kChantListId), margin, margin + row + spacing, width,
           targetTop - spacing - (margin + row + spacing));
     const int targetWidth = Scale(kTargetWidth, dpi_);
     const int lufsWidth = Scale(kLufsWidth, dpi_);
     // A drop-down list's height is its list's too.
-    place(Control(kTargetComboId), margin, targetTop, targetWidth,
+    Place(Control(kTargetComboId), margin, targetTop, targetWidth,
           row + Scale(kTargetListHeight, dpi_));
-    place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
-    place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
+    Place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
+    Place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
           button, row);
-    place(Control(kPlayChantId), margin, buttonsTop, button, row);
-    place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
+    Place(Control(kPlayChantId), margin, buttonsTop, button, row);
+    Place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
     const int repairLeft = client.right - margin - button;
-    place(Control(kRepairChantsId), repairLeft, buttonsTop, button, row);
+    Place(Control(kRepairChantsId), repairLeft, buttonsTop, button, row);
     const int switchWidth = Scale(kSwitchWidth, dpi_);
     const int switchLeft = repairLeft - spacing - switchWidth;
-    place(Control(kDropMissingId), switchLeft, buttonsTop, switchWidth, row);
+    Place(Control(kDropMissingId), switchLeft, buttonsTop, switchWidth, row);
     // Undo names the change it takes back: it takes the room left between Remove and the switch.
     const int undoLeft = margin + 2 * (button + spacing);
-    place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
+    Place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
 }
 
 void ChantsWindow::ShowModal() {

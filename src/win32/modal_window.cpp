@@ -1,5 +1,7 @@
 #include "win32/modal_window.h"
 
+#include <algorithm>
+
 #include "win32/dpi.h"
 #include "win32/message_loop.h"
 #include "win32/wide_text.h"
@@ -39,6 +41,11 @@ void ModalWindow::RunModal(HWND focus) {
     if (window_ != nullptr) {
         ::ShowWindow(window_, SW_HIDE);
     }
+}
+
+void ModalWindow::Place(HWND control, int left, int top, int width, int height) {
+    ::SetWindowPos(control, nullptr, left, top, std::max(width, 0), std::max(height, 0),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT ModalWindow::HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

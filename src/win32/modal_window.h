@@ -44,6 +44,9 @@ protected:
     LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Places the controls in the client area, once they are made (fonts_ is set).
     virtual void Layout() = 0;
+    // Moves a control to its place in the client area; a window too small for it leaves it no
+    // room rather than a negative size.
+    static void Place(HWND control, int left, int top, int width, int height);
 
     HWND owner_;
     HWND window_ = nullptr;
