@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: encode_bench IN.mp3 OUT.wav\n");
         return 2;
     }
-    stadivox::EncodingProgress progress;
+    stadivox::qt::EncodingProgress progress;
     const auto start = std::chrono::steady_clock::now();
     if (const auto decoded = progress.Decode(argv[1], argv[2]); !decoded) {
         std::fprintf(stderr, "encode_bench: %s\n", decoded.error().c_str());

@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         std::ofstream(folder / ("chant " + std::to_string(i) + (i % 2 ? ".mp3" : ".WAV")));
     }
 
-    stadivox::FileList list;
+    stadivox::qt::FileList list;
     list.resize(393, 449);
     list.show();
     const auto start = std::chrono::steady_clock::now();

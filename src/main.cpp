@@ -9,31 +9,31 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    stadivox::NameTheApplication();
+    stadivox::qt::NameTheApplication();
     QApplication::setWindowIcon(QIcon::fromTheme(
         QStringLiteral("stadivox"),
         QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/stadivox.png"))));
 
-    stadivox::SystemMessageBox messages;
-    stadivox::SystemFolderDialog folderDialog;
-    stadivox::SystemQuestions questions;
-    auto program = stadivox::Program::Start(
-        stadivox::ProgramEnvironment{stadivox::ExecutableFolder(),
-                                     &stadivox::SystemGameRegistry(),
-                                     &messages,
-                                     &folderDialog,
-                                     &questions,
-                                     {},
-                                     [] {
-                                         return std::unique_ptr<stadivox::audio::AudioOutput>(
-                                             stadivox::audio::QtAudioOutput::OpenDefault());
-                                     },
-                                     stadivox::SettingsFolder()});
+    stadivox::qt::SystemMessageBox messages;
+    stadivox::qt::SystemFolderDialog folderDialog;
+    stadivox::qt::SystemQuestions questions;
+    auto program = stadivox::qt::Program::Start(
+        stadivox::qt::ProgramEnvironment{stadivox::ExecutableFolder(),
+                                         &stadivox::SystemGameRegistry(),
+                                         &messages,
+                                         &folderDialog,
+                                         &questions,
+                                         {},
+                                         [] {
+                                             return std::unique_ptr<stadivox::audio::AudioOutput>(
+                                                 stadivox::audio::QtAudioOutput::OpenDefault());
+                                         },
+                                         stadivox::SettingsFolder()});
     if (!program) {
         return 0;
     }
     program->Show();
-    stadivox::QuitOnTerminationSignals(&application);
+    stadivox::qt::QuitOnTerminationSignals(&application);
     const int status = QApplication::exec();
     program->SaveSettings();
     return status;

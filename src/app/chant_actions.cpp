@@ -13,7 +13,7 @@ void PlayChant(const GameFolder& game, const CatalogueChant& chant, audio::Previ
 
 std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& chant,
                                         audio::PreviewPlayer& player,
-                                        std::unique_ptr<audio::LoudnessSurvey>& survey) {
+                                        std::unique_ptr<LoudnessSurvey>& survey) {
     player.Stop();
     survey.reset();
     if (const auto removed = RemoveChant(game, chant); !removed) {
@@ -23,7 +23,7 @@ std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& 
 }
 
 std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
-                                  std::unique_ptr<audio::LoudnessSurvey>& survey,
+                                  std::unique_ptr<LoudnessSurvey>& survey,
                                   const LanguageTexts& texts) {
     survey.reset();
     const auto repaired = RepairChants(game, dropMissing);
@@ -34,7 +34,7 @@ std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
 }
 
 std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& player,
-                                  std::unique_ptr<audio::LoudnessSurvey>& survey) {
+                                  std::unique_ptr<LoudnessSurvey>& survey) {
     // The change may have installed the file that is playing or being measured.
     player.Stop();
     survey.reset();

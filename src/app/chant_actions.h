@@ -21,12 +21,12 @@ namespace stadivox {
 void PlayChant(const GameFolder& game, const CatalogueChant& chant, audio::PreviewPlayer& player);
 std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& chant,
                                         audio::PreviewPlayer& player,
-                                        std::unique_ptr<audio::LoudnessSurvey>& survey);
+                                        std::unique_ptr<LoudnessSurvey>& survey);
 std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
-                                  std::unique_ptr<audio::LoudnessSurvey>& survey,
+                                  std::unique_ptr<LoudnessSurvey>& survey,
                                   const LanguageTexts& texts);
 std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& player,
-                                  std::unique_ptr<audio::LoudnessSurvey>& survey);
+                                  std::unique_ptr<LoudnessSurvey>& survey);
 
 // The Undo button: "Undo <what>" and enabled while the game's history holds a change.
 struct UndoButton {

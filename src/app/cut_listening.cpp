@@ -9,20 +9,20 @@ bool SameCut(const audio::ChantShape& a, const audio::ChantShape& b) {
 
 }  // namespace
 
-std::optional<std::string> CutListening::Listen(const audio::ChantShape& shape) {
+void CutListening::Listen(const audio::ChantShape& shape) {
     const bool playing = playing_ && player_.IsPlaying();
     Stop();
     if (playing && playedShape_ && SameCut(*playedShape_, shape)) {
-        return std::nullopt;
+        return;
     }
     auto made = audio::ShapedSource::Make(source_, shape);
     if (!made) {
-        return made.error();
+        showReason_(made.error());
+        return;
     }
     playing_.emplace(std::move(*made));
     playedShape_ = shape;
     player_.Play(playing_->path());
-    return std::nullopt;
 }
 
 void CutListening::Stop() {
@@ -32,10 +32,24 @@ void CutListening::Stop() {
     }
 }
 
-std::expected<audio::ShapedSource, std::string> CutListening::ForInstall(
-    const audio::ChantShape& shape) {
+bool CutListening::Install(const audio::ChantShape& shape) {
     Stop();
-    return audio::ShapedSource::Make(source_, shape);
+    auto made = audio::ShapedSource::Make(source_, shape);
+    if (!made) {
+        showReason_(made.error());
+        return false;
+    }
+    installed_.emplace(std::move(*made));
+    return true;
+}
+
+std::optional<audio::ShapedSource> CutListening::TakeShaped() {
+    std::optional<audio::ShapedSource> taken;
+    if (installed_) {
+        taken.emplace(std::move(*installed_));
+        installed_.reset();
+    }
+    return taken;
 }
 
 }  // namespace stadivox

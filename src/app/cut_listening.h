@@ -1,6 +1,6 @@
 #pragma once
 
-#include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,28 +10,36 @@
 namespace stadivox {
 
 // What the cut and fade window plays and installs: the source shaped into a temporary WAV file
-// each time, so that what is heard is what goes into the game.
+// each time, so that what is heard is what goes into the game. A shape the shaping refuses
+// plays nothing and installs nothing; its reason goes to the window.
 class CutListening {
 public:
-    CutListening(std::string source, audio::PreviewPlayer& player)
-        : source_(std::move(source)), player_(player) {}
+    using ReasonShown = std::function<void(const std::string& reason)>;
+
+    CutListening(std::string source, audio::PreviewPlayer& player, ReasonShown showReason)
+        : source_(std::move(source)), player_(player), showReason_(std::move(showReason)) {}
     CutListening(const CutListening&) = delete;
     CutListening& operator=(const CutListening&) = delete;
     ~CutListening() { Stop(); }
 
     // Plays the cut; a second Listen of the same cut while it plays stops it, a changed cut
-    // starts again from its start. The reason when the shape is refused.
-    std::optional<std::string> Listen(const audio::ChantShape& shape);
+    // starts again from its start.
+    void Listen(const audio::ChantShape& shape);
     // The player reads the file as it plays: the preview stops before its file goes.
     void Stop();
-    // The cut for the installer, after the preview has stopped.
-    std::expected<audio::ShapedSource, std::string> ForInstall(const audio::ChantShape& shape);
+    // Makes the cut for the installer, after the preview has stopped; false when refused.
+    bool Install(const audio::ChantShape& shape);
+    // After Install: the shaped file, which lives as long as the object returned. Empty after
+    // a cancel.
+    std::optional<audio::ShapedSource> TakeShaped();
 
 private:
     std::string source_;
     audio::PreviewPlayer& player_;
+    ReasonShown showReason_;
     std::optional<audio::ShapedSource> playing_;
     std::optional<audio::ChantShape> playedShape_;
+    std::optional<audio::ShapedSource> installed_;
 };
 
 }  // namespace stadivox

@@ -6,7 +6,7 @@
 #include "app/chant_texts.h"
 #include "core/chant_source.h"
 
-namespace stadivox::audio {
+namespace stadivox {
 namespace {
 
 // Not printf: the Qt program sets the user's locale, which may write "1,5".
@@ -20,7 +20,7 @@ std::string Named(const ChantRef& chant, const LanguageTexts& texts) {
     return KindText(chant.kind, texts) + " " + chant.id;
 }
 
-ChantLoudness FromMeasure(const Loudness& loudness) {
+ChantLoudness FromMeasure(const audio::Loudness& loudness) {
     if (!loudness.integrated || !loudness.truePeak) {
         return {ChantLoudness::State::Silent};
     }
@@ -46,7 +46,7 @@ ChantLoudness MeasureForTable(const GameFolder& game, const CatalogueChant& chan
         return {ChantLoudness::State::NoSound};
     }
     try {
-        const auto loudness = MeasureInstalledChant(game, chant);
+        const auto loudness = audio::MeasureInstalledChant(game, chant);
         return loudness ? FromMeasure(*loudness) : ChantLoudness{ChantLoudness::State::Failed};
     } catch (const std::exception&) {
         // Out of memory for a huge file, say: the column says it could not be measured.
@@ -114,16 +114,16 @@ std::expected<LevelOutcome, std::string> LevelChosenChants(const GameFolder& gam
             // Nothing chosen can be levelled: no change is made (an empty list would mean all).
             LevelOutcome outcome;
             outcome.result.skipped = std::move(noSound);
-            if (auto resolved = ResolveLoudness(game, target)) {
+            if (auto resolved = audio::ResolveLoudness(game, target)) {
                 outcome.target = std::move(*resolved);
             }
             return outcome;
         }
-        auto resolved = ResolveLoudness(game, target);
+        auto resolved = audio::ResolveLoudness(game, target);
         if (!resolved) {
             return std::unexpected(resolved.error());
         }
-        auto levelled = LevelChants(game, toLevel, resolved->lufs);
+        auto levelled = audio::LevelChants(game, toLevel, resolved->lufs);
         if (!levelled) {
             return std::unexpected(levelled.error());
         }
@@ -143,18 +143,18 @@ Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
     std::string target = Lufs(outcome->target.lufs);
     if (const auto measured = outcome->target.gameChants) {
         target += " (" +
-                  texts[*measured < kChantsToTellTheGame ? TextKey::LevelTooFewChants
-                                                         : TextKey::LevelGameMedian] +
+                  texts[*measured < audio::kChantsToTellTheGame ? TextKey::LevelTooFewChants
+                                                                : TextKey::LevelGameMedian] +
                   ")";
     }
-    const LevelResult& result = outcome->result;
+    const audio::LevelResult& result = outcome->result;
     std::string text = Filled(texts[TextKey::LevelSummaryText],
                               {{"%LEVELLED%", std::to_string(result.levelled.size())},
                                {"%TARGET%", target},
                                {"%SKIPPED%", std::to_string(result.skipped.size())}});
     bool warn = !result.skipped.empty();
-    for (const LevelledChant& levelled : result.levelled) {
-        const ShapeReport& report = levelled.report;
+    for (const audio::LevelledChant& levelled : result.levelled) {
+        const audio::ShapeReport& report = levelled.report;
         text += "\n" + Named(levelled.chant, texts) + ": " +
                 LoudnessText(FromMeasure(report.after), texts);
         if (report.heldByPeak) {
@@ -178,26 +178,27 @@ bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& sett
            !WhyNotRegularFile(PathFromUtf8(request.source));
 }
 
-std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
+std::expected<std::optional<audio::ShapedSource>, InstallFailure> LevelSource(
     const GameFolder& game, const std::string& source, const LoudnessTarget& target) {
     try {
-        const auto resolved = ResolveLoudness(game, target);
+        const auto resolved = audio::ResolveLoudness(game, target);
         if (!resolved) {
             return std::unexpected(
                 InstallFailure{InstallError::ListUpdateFailed, resolved.error()});
         }
         ChantShape shape;
         shape.loudness = resolved->lufs;
-        auto shaped = ShapedSource::Make(source, shape);
+        auto shaped = audio::ShapedSource::Make(source, shape);
         if (shaped) {
-            return std::optional<ShapedSource>(std::move(*shaped));
+            return std::optional<audio::ShapedSource>(std::move(*shaped));
         }
         // Silence has no loudness to bring anywhere: it goes in as it is. Anything else that
         // stopped the levelling fails as a decoding does.
-        const auto sound = ReadPcmSound(source);
+        const auto sound = audio::ReadPcmSound(source);
         if (sound) {
-            if (const auto loudness = MeasureLoudness(*sound); loudness && !loudness->integrated) {
-                return std::optional<ShapedSource>();
+            if (const auto loudness = audio::MeasureLoudness(*sound);
+                loudness && !loudness->integrated) {
+                return std::optional<audio::ShapedSource>();
             }
         }
         return std::unexpected(InstallFailure{InstallError::DecodingFailed, shaped.error()});
@@ -213,7 +214,7 @@ InstallResult InstallLevelledBySetting(
         return InstallChant(request, decode);
     }
     // Levelling reads the whole sound (and, to match the game, every chant it holds).
-    std::optional<std::expected<std::optional<ShapedSource>, InstallFailure>> levelled;
+    std::optional<std::expected<std::optional<audio::ShapedSource>, InstallFailure>> levelled;
     aside([&, target = *TargetOf(setting)] {
         levelled.emplace(LevelSource(request.game, request.source, target));
     });
@@ -244,4 +245,4 @@ BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting) {
     return plan;
 }
 
-}  // namespace stadivox::audio
+}  // namespace stadivox

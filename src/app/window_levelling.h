@@ -20,7 +20,7 @@
 #include "core/install_many.h"
 #include "core/settings.h"
 
-namespace stadivox::audio {
+namespace stadivox {
 
 // What the windows of both shells share about loudness: measuring the installed chants aside,
 // the Level button's work and its report, and levelling a chant on its way in from the ID
@@ -62,8 +62,8 @@ private:
 
 // What the Level button did: the target it levelled to, and each chant levelled or skipped.
 struct LevelOutcome {
-    ResolvedLoudness target;
-    LevelResult result;
+    audio::ResolvedLoudness target;
+    audio::LevelResult result;
 };
 
 // Brings the chosen chants of the catalogue (their indexes; all its chants with a file the game
@@ -90,7 +90,7 @@ bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& sett
 // The source decoded and levelled to the target into a temporary WAV file for the install to
 // copy; empty when the source is silent (nothing to level: it goes in as it is). A source that
 // cannot be decoded fails as a decoding does. Meant for a worker thread: nothing is thrown.
-std::expected<std::optional<ShapedSource>, InstallFailure> LevelSource(
+std::expected<std::optional<audio::ShapedSource>, InstallFailure> LevelSource(
     const GameFolder& game, const std::string& source, const LoudnessTarget& target);
 
 // Dropped files levelled to the setting on their way in, as the ID dialog levels one chant: each
@@ -105,4 +105,4 @@ InstallResult InstallLevelledBySetting(
 
 BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting);
 
-}  // namespace stadivox::audio
+}  // namespace stadivox

@@ -26,7 +26,12 @@ inline constexpr std::array<ChantKindFacts, 2> kChantKinds = {{
 }};
 
 constexpr const ChantKindFacts& FactsOf(ChantKind kind) {
-    return kChantKinds[kind == ChantKind::Player ? 0 : 1];
+    for (const ChantKindFacts& facts : kChantKinds) {
+        if (facts.kind == kind) {
+            return facts;
+        }
+    }
+    return kChantKinds.front();
 }
 
 // The game's IDs are numbers of at most ten digits, kept as typed: "007" stays "007".

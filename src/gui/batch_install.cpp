@@ -6,7 +6,7 @@
 #include "app/background_run.h"
 #include "audio/install_batch.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 // A batch cannot be stopped halfway: no cancel button, no close box, Escape does nothing.
@@ -56,4 +56,4 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
     return run.TakeResult();
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -5,10 +5,10 @@
 #include <expected>
 #include <string>
 
-#include "core/install_many.h"
 #include "app/language_texts.h"
+#include "core/install_many.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Installs a batch with a progress window, on all cores, while the windows stay responsive;
 // returns when the batch has ended.
@@ -17,4 +17,4 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
                                                                  const LanguageTexts& texts,
                                                                  QWidget* parent);
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

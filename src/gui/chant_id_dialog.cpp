@@ -11,7 +11,7 @@
 #include "gui/window_font.h"
 #include "ui_chant_id_dialog.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 // The ID rules for every change of the edit: a typed character or a paste that would leave
@@ -92,7 +92,7 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    const InstallResult result = audio::InstallLevelledBySetting(
+    const InstallResult result = InstallLevelledBySetting(
         InstallRequest{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()}, loudness_,
         [this](const std::function<void()>& work) { progress_.RunAside(work); },
         [this](const std::string& source, const std::string& target) {
@@ -135,4 +135,4 @@ bool ChantIdDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

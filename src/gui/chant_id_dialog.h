@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/chant_install.h"
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "core/chant_install.h"
 #include "core/settings.h"
 #include "gui/encoding_progress_dialog.h"
 
@@ -16,7 +16,7 @@ namespace Ui {
 class ChantIdDialog;
 }
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Asks for the game's ID of a player or a team and installs the chosen file as that one's
 // chant: the user types the ID, chooses player or team, and confirms with the button or Enter.
@@ -60,4 +60,4 @@ private:
     bool closeRequested_ = false;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -13,14 +13,11 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/shown_text.h"
 #include "gui/window_font.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
-
-QString ToText(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 // Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
 constexpr int kFieldDecimals = 3;
@@ -40,7 +37,9 @@ QDoubleSpinBox* SecondsField(const char* name, QWidget* parent) {
 
 }  // namespace
 
-WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
+WaveformView::WaveformView(QWidget* parent)
+    : QWidget(parent),
+      selection_([this](double start, double end) { emit partChosen(start, end); }) {
     setObjectName(QStringLiteral("waveform"));
     setMinimumSize(480, 140);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -52,48 +51,25 @@ void WaveformView::SetText(const QString& text) {
 }
 
 void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
-    sound_ = std::move(sound);
-    ReadColumns();
+    selection_.SetSound(std::move(sound), width());
     update();
 }
 
 void WaveformView::SetShape(double start, double end, double fadeIn, double fadeOut) {
-    start_ = start;
-    end_ = end;
-    fadeIn_ = fadeIn;
-    fadeOut_ = fadeOut;
+    selection_.SetShape(start, end, fadeIn, fadeOut);
     update();
-}
-
-double WaveformView::Length() const {
-    return sound_ ? audio::SoundLength(*sound_) : 0;
-}
-
-double WaveformView::SecondsAt(int x) const {
-    const int clamped = std::clamp(x, 0, std::max(width(), 1));
-    return Length() * clamped / std::max(width(), 1);
-}
-
-double WaveformView::XOf(double seconds) const {
-    const double length = Length();
-    return length > 0 ? seconds / length * width() : 0;
-}
-
-void WaveformView::ReadColumns() {
-    columns_ = sound_
-                   ? audio::WaveformColumns(*sound_, static_cast<std::size_t>(std::max(width(), 0)))
-                   : std::vector<audio::WaveformColumn>{};
 }
 
 void WaveformView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ReadColumns();
+    selection_.SetWidth(width());
 }
 
 void WaveformView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    if (columns_.empty()) {
+    const std::vector<audio::WaveformColumn>& columns = selection_.columns();
+    if (columns.empty()) {
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(rect(), Qt::AlignCenter, text_);
         return;
@@ -101,64 +77,48 @@ void WaveformView::paintEvent(QPaintEvent*) {
     const double middle = height() / 2.0;
     const double scale = (height() / 2.0 - 1) / 32768.0;
     // The part kept, lighter; what is cut away stays on the plain background.
-    const double left = XOf(start_);
-    const double right = XOf(end_);
+    const double left = selection_.XOf(selection_.start());
+    const double right = selection_.XOf(selection_.end());
     painter.fillRect(QRectF(left, 0, std::max(right - left, 1.0), height()),
                      palette().color(QPalette::Highlight).lighter(170));
     painter.setPen(palette().color(QPalette::Text));
-    for (std::size_t x = 0; x < columns_.size(); ++x) {
+    for (std::size_t x = 0; x < columns.size(); ++x) {
         const auto column = static_cast<int>(x);
-        painter.drawLine(QPointF(column, middle - columns_[x].high * scale),
-                         QPointF(column, middle - columns_[x].low * scale));
+        painter.drawLine(QPointF(column, middle - columns[x].high * scale),
+                         QPointF(column, middle - columns[x].low * scale));
     }
     // The fades as the loudness they leave: from silence at the start up to full, and down to
     // silence at the end.
-    const QPolygonF envelope{QPointF(left, height() - 1), QPointF(XOf(start_ + fadeIn_), 0),
-                             QPointF(XOf(end_ - fadeOut_), 0), QPointF(right, height() - 1)};
+    const QPolygonF envelope{QPointF(left, height() - 1),
+                             QPointF(selection_.XOf(selection_.start() + selection_.fadeIn()), 0),
+                             QPointF(selection_.XOf(selection_.end() - selection_.fadeOut()), 0),
+                             QPointF(right, height() - 1)};
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.drawPolyline(envelope);
 }
 
-void WaveformView::Choose(int x) {
-    const double at = SecondsAt(x);
-    const double from = std::min(*anchor_, at);
-    const double to = std::max(*anchor_, at);
-    emit partChosen(from, to);
-}
-
 void WaveformView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || columns_.empty()) {
-        return;
+    if (event->button() == Qt::LeftButton) {
+        selection_.Press(event->position().toPoint().x());
     }
-    anchor_ = SecondsAt(event->position().toPoint().x());
 }
 
 void WaveformView::mouseMoveEvent(QMouseEvent* event) {
-    if (anchor_ && (event->buttons() & Qt::LeftButton)) {
-        Choose(event->position().toPoint().x());
+    if (event->buttons() & Qt::LeftButton) {
+        selection_.Drag(event->position().toPoint().x());
     }
 }
 
 void WaveformView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !anchor_) {
-        return;
+    if (event->button() == Qt::LeftButton) {
+        selection_.Release(event->position().toPoint().x());
     }
-    // A click without a drag moves the start there and keeps the end while it comes after.
-    const int x = event->position().toPoint().x();
-    if (SecondsAt(x) == *anchor_) {
-        emit partChosen(*anchor_, end_ > *anchor_ ? end_ : Length());
-    } else {
-        Choose(x);
-    }
-    anchor_.reset();
 }
 
 ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer& player,
                                        const LanguageTexts& texts, QWidget* parent)
     : QDialog(parent),
       source_(std::move(source)),
-      player_(player),
-      listening_(source_, player_),
       waveform_(new WaveformView(this)),
       start_(SecondsField("startField", this)),
       end_(SecondsField("endField", this)),
@@ -167,7 +127,8 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
       reason_(new QLabel(this)),
       listen_(new QPushButton(ToText(texts[TextKey::ListenButton]), this)),
       install_(new QPushButton(ToText(texts[TextKey::ShapeInstall]), this)),
-      cancel_(new QPushButton(ToText(texts[TextKey::ShapeCancel]), this)) {
+      cancel_(new QPushButton(ToText(texts[TextKey::ShapeCancel]), this)),
+      listening_(source_, player, [this](const std::string& reason) { ShowReason(reason); }) {
     setObjectName(QStringLiteral("shapingWindow"));
     setWindowTitle(ToText(texts[TextKey::ShapeCaption]));
     setFont(WindowFont());
@@ -218,7 +179,7 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
         start_->setValue(start);
         end_->setValue(end);
     });
-    connect(listen_, &QPushButton::clicked, this, &ChantShapingWindow::Listen);
+    connect(listen_, &QPushButton::clicked, this, [this] { listening_.Listen(Shape()); });
     connect(install_, &QPushButton::clicked, this, &ChantShapingWindow::Install);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -233,7 +194,7 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
 }
 
 ChantShapingWindow::~ChantShapingWindow() {
-    StopListening();
+    listening_.Stop();
 }
 
 void ChantShapingWindow::ShowSound(std::expected<audio::PcmSound, std::string> sound) {
@@ -271,38 +232,15 @@ void ChantShapingWindow::ShowReason(const std::string& reason) {
     reason_->setText(ToText(reason));
 }
 
-void ChantShapingWindow::Listen() {
-    if (const auto why = listening_.Listen(Shape())) {
-        ShowReason(*why);
-    }
-}
-
-void ChantShapingWindow::StopListening() {
-    listening_.Stop();
-}
-
 void ChantShapingWindow::Install() {
-    auto made = listening_.ForInstall(Shape());
-    if (!made) {
-        ShowReason(made.error());
-        return;
+    if (listening_.Install(Shape())) {
+        accept();
     }
-    shaped_.emplace(std::move(*made));
-    accept();
-}
-
-std::optional<audio::ShapedSource> ChantShapingWindow::TakeShaped() {
-    std::optional<audio::ShapedSource> taken;
-    if (shaped_) {
-        taken.emplace(std::move(*shaped_));
-        shaped_.reset();
-    }
-    return taken;
 }
 
 void ChantShapingWindow::done(int result) {
-    StopListening();
+    listening_.Stop();
     QDialog::done(result);
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -12,6 +12,7 @@
 
 #include "app/cut_listening.h"
 #include "app/language_texts.h"
+#include "app/waveform_selection.h"
 #include "audio/chant_shaping.h"
 #include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
@@ -22,7 +23,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // A sound's waveform, the loudest and quietest sample of each pixel column, with the part kept
 // and its fades drawn over it. A click or a drag chooses the part.
@@ -37,10 +38,10 @@ public:
     // The part kept and its fades, in seconds, as the fields hold them.
     void SetShape(double start, double end, double fadeIn, double fadeOut);
 
-    double start() const { return start_; }
-    double end() const { return end_; }
+    double start() const { return selection_.start(); }
+    double end() const { return selection_.end(); }
     // The time a pixel column of the view stands for.
-    double SecondsAt(int x) const;
+    double SecondsAt(int x) const { return selection_.SecondsAt(x); }
 
 signals:
     // The user chose a part with the mouse.
@@ -54,19 +55,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ReadColumns();
-    double Length() const;
-    double XOf(double seconds) const;
-    void Choose(int x);
-
-    std::shared_ptr<const audio::PcmSound> sound_;
-    std::vector<audio::WaveformColumn> columns_;
     QString text_;
-    double start_ = 0;
-    double end_ = 0;
-    double fadeIn_ = 0;
-    double fadeOut_ = 0;
-    std::optional<double> anchor_;
+    WaveformSelection selection_;
 };
 
 // "Cut and fade": a window of its own where the player cuts a chant out of a longer recording
@@ -82,7 +72,7 @@ public:
 
     // After Install: the shaped file, which lives as long as the object returned. Empty after
     // a cancel.
-    std::optional<audio::ShapedSource> TakeShaped();
+    std::optional<audio::ShapedSource> TakeShaped() { return listening_.TakeShaped(); }
 
     const WaveformView& waveform() const { return *waveform_; }
 
@@ -93,14 +83,10 @@ private:
     void ShowSound(std::expected<audio::PcmSound, std::string> sound);
     audio::ChantShape Shape() const;
     void ShowShape();
-    void Listen();
     void Install();
-    void StopListening();
     void ShowReason(const std::string& reason);
 
     std::string source_;
-    audio::PreviewPlayer& player_;
-    CutListening listening_;
     WaveformView* waveform_;
     QDoubleSpinBox* start_;
     QDoubleSpinBox* end_;
@@ -110,9 +96,10 @@ private:
     QPushButton* listen_;
     QPushButton* install_;
     QPushButton* cancel_;
-    std::optional<audio::ShapedSource> shaped_;
+    // After the controls: a refused shape's reason goes to the window.
+    CutListening listening_;
     // Last, so the decoding ends before anything it reports to goes.
     std::jthread reading_;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

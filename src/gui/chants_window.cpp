@@ -17,9 +17,10 @@
 #include "app/chants_table.h"
 #include "core/change_history.h"
 #include "gui/run_aside.h"
+#include "gui/shown_text.h"
 #include "gui/window_font.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 constexpr int kSortRole = Qt::UserRole;
@@ -37,10 +38,6 @@ public:
     }
 };
 
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // The loudness column sorts by the number of LUFS, chants without one first.
 QVariant LoudnessKey(const ChantLoudness& loudness) {
     return loudness.state == ChantLoudness::State::Measured
@@ -57,28 +54,26 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
                            Questions& questions, const LanguageTexts& texts,
                            LoudnessSetting& loudness, QWidget* parent)
     : QDialog(parent),
-      game_(std::move(game)),
-      player_(player),
-      messages_(messages),
       questions_(questions),
       texts_(texts),
       filter_(new QLineEdit(this)),
       table_(new QTableWidget(0, static_cast<int>(kChantColumnCount), this)),
-      play_(new QPushButton(ToQString(texts[TextKey::PlayButton]), this)),
-      remove_(new QPushButton(ToQString(texts[TextKey::RemoveButton]), this)),
-      repair_(new QPushButton(ToQString(texts[TextKey::RepairButton]), this)),
-      undo_(new QPushButton(ToQString(texts[TextKey::UndoButton]), this)),
-      dropMissing_(new QCheckBox(ToQString(texts[TextKey::DropMissing]), this)),
-      loudness_(loudness) {
-    setWindowTitle(ToQString(texts[TextKey::ChantsCaption]));
+      play_(new QPushButton(ToText(texts[TextKey::PlayButton]), this)),
+      remove_(new QPushButton(ToText(texts[TextKey::RemoveButton]), this)),
+      repair_(new QPushButton(ToText(texts[TextKey::RepairButton]), this)),
+      undo_(new QPushButton(ToText(texts[TextKey::UndoButton]), this)),
+      dropMissing_(new QCheckBox(ToText(texts[TextKey::DropMissing]), this)),
+      loudness_(loudness),
+      chants_(std::move(game), player, texts, messages, *this) {
+    setWindowTitle(ToText(texts[TextKey::ChantsCaption]));
     setFont(WindowFont());
     resize(680, 400);
     filter_->setObjectName(QStringLiteral("filterEdit"));
-    filter_->setPlaceholderText(ToQString(texts[TextKey::ChantsFilter]));
+    filter_->setPlaceholderText(ToText(texts[TextKey::ChantsFilter]));
     table_->setObjectName(QStringLiteral("chantTable"));
     QStringList titles;
     for (const std::string& title : ChantColumnTitles(texts)) {
-        titles << ToQString(title);
+        titles << ToText(title);
     }
     table_->setHorizontalHeaderLabels(titles);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -114,23 +109,21 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     layout->addLayout(buttons);
 
     connect(filter_, &QLineEdit::textChanged, this, &ChantsWindow::ApplyFilter);
-    connect(play_, &QPushButton::clicked, this, &ChantsWindow::PlaySelected);
-    connect(remove_, &QPushButton::clicked, this, &ChantsWindow::RemoveSelected);
-    connect(repair_, &QPushButton::clicked, this, &ChantsWindow::Repair);
-    connect(undo_, &QPushButton::clicked, this, &ChantsWindow::Undo);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, &ChantsWindow::PlaySelected);
+    connect(play_, &QPushButton::clicked, this, [this] { chants_.Play(SelectedChant()); });
+    connect(remove_, &QPushButton::clicked, this, [this] { chants_.Remove(SelectedChant()); });
+    connect(repair_, &QPushButton::clicked, this,
+            [this] { chants_.Repair(dropMissing_->isChecked()); });
+    connect(undo_, &QPushButton::clicked, this, [this] { chants_.Undo(); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this,
+            [this] { chants_.Play(SelectedChant()); });
     Reload();
-}
-
-ChantsWindow::~ChantsWindow() {
-    survey_.reset();
 }
 
 void ChantsWindow::CreateLevelControls() {
     target_ = new QComboBox(this);
     target_->setObjectName(QStringLiteral("targetCombo"));
     for (const TextKey key : {TextKey::TargetOff, TextKey::TargetLufs, TextKey::TargetGame}) {
-        target_->addItem(ToQString(texts_[key]));
+        target_->addItem(ToText(texts_[key]));
     }
     targetLufs_ = new QDoubleSpinBox(this);
     targetLufs_->setObjectName(QStringLiteral("targetLufsSpin"));
@@ -138,7 +131,7 @@ void ChantsWindow::CreateLevelControls() {
     targetLufs_->setDecimals(1);
     targetLufs_->setSingleStep(0.5);
     targetLufs_->setSuffix(QStringLiteral(" LUFS"));
-    level_ = new QPushButton(ToQString(texts_[TextKey::LevelButton]), this);
+    level_ = new QPushButton(ToText(texts_[TextKey::LevelButton]), this);
     level_->setObjectName(QStringLiteral("levelButton"));
     ShowTarget();
     connect(target_, &QComboBox::currentIndexChanged, this, &ChantsWindow::TakeTarget);
@@ -155,8 +148,8 @@ void ChantsWindow::ShowTarget() {
         }
     }
     targetLufs_->setValue(loudness_.lufs);
-    targetLufs_->setEnabled(!levelling_ && loudness_.mode == LoudnessMode::Lufs);
-    level_->setEnabled(!levelling_ && loudness_.mode != LoudnessMode::Off);
+    targetLufs_->setEnabled(!chants_.Levelling() && loudness_.mode == LoudnessMode::Lufs);
+    level_->setEnabled(!chants_.Levelling() && loudness_.mode != LoudnessMode::Off);
 }
 
 void ChantsWindow::TakeTarget() {
@@ -168,23 +161,21 @@ void ChantsWindow::TakeTarget() {
     ShowTarget();
 }
 
-void ChantsWindow::Reload() {
-    // The files may change under a running survey: its measures would be stale.
-    survey_.reset();
-    auto catalogue = ReadCatalogue(game_);
-    if (!catalogue) {
-        ShowError(catalogue.error());
-    }
-    catalogue_ = catalogue.value_or(Catalogue{});
+bool ChantsWindow::Confirm(const std::string& question) {
+    return questions_.Confirm(this, ToText(question));
+}
+
+void ChantsWindow::ShowChants() {
+    const Catalogue& catalogue = chants_.catalogue();
     table_->setSortingEnabled(false);
-    const std::vector<ChantRow> rows = ChantRows(catalogue_, texts_);
+    const std::vector<ChantRow> rows = ChantRows(catalogue, texts_);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (const ChantRow& chant : rows) {
         const int row = static_cast<int>(chant.chant);
         for (std::size_t column = 0; column < kChantColumnCount; ++column) {
             // Loudness arrives later, as numbers: its key is the number itself.
             auto* item =
-                new SortedItem(ToQString(chant.texts[column]),
+                new SortedItem(ToText(chant.texts[column]),
                                column == kLoudnessColumn
                                    ? LoudnessKey(ChantLoudness{})
                                    : QVariant(static_cast<qulonglong>(chant.places[column])));
@@ -195,21 +186,22 @@ void ChantsWindow::Reload() {
     table_->setSortingEnabled(true);
     table_->resizeColumnsToContents();
     ApplyFilter();
-    ShowLatestChange();
-    if (std::any_of(catalogue_.chants.begin(), catalogue_.chants.end(), HasPlayableFile)) {
-        const QPointer<ChantsWindow> window(this);
-        survey_ = std::make_unique<audio::LoudnessSurvey>(game_, catalogue_, [window] {
-            QMetaObject::invokeMethod(
-                window, [window] { window->TakeMeasures(); }, Qt::QueuedConnection);
-        });
-    }
+}
+
+void ChantsWindow::ShowUndo(const UndoButton& button) {
+    undo_->setText(ToText(button.caption));
+    undo_->setEnabled(button.enabled);
+}
+
+std::function<void()> ChantsWindow::MeasuredNote() {
+    return [window = QPointer<ChantsWindow>(this)] {
+        QMetaObject::invokeMethod(
+            window, [window] { window->TakeMeasures(); }, Qt::QueuedConnection);
+    };
 }
 
 void ChantsWindow::TakeMeasures() {
-    if (!survey_) {
-        return;
-    }
-    const auto measured = survey_->Take();
+    const auto measured = chants_.TakeMeasures();
     if (measured.empty()) {
         return;
     }
@@ -223,7 +215,7 @@ void ChantsWindow::TakeMeasures() {
         const auto chant = item->data(kChantIndexRole).toULongLong();
         for (const auto& [index, loudness] : measured) {
             if (index == chant) {
-                item->setText(ToQString(LoudnessText(loudness, texts_)));
+                item->setText(ToText(LoudnessText(loudness, texts_)));
                 item->setData(kSortRole, LoudnessKey(loudness));
             }
         }
@@ -247,46 +239,32 @@ std::vector<std::size_t> ChantsWindow::ChosenChants() const {
 }
 
 void ChantsWindow::Level() {
-    const auto target = audio::TargetOf(loudness_);
-    if (!target || levelling_) {
-        return;
-    }
-    const std::vector<std::size_t> chosen = ChosenChants();
-    // A chant being levelled may be the one playing; measures of the old files are stale.
-    player_.Stop();
-    survey_.reset();
-    std::expected<audio::LevelOutcome, std::string> outcome;
-    RunAside(
-        [&] { outcome = audio::LevelChosenChants(game_, catalogue_, chosen, *target, texts_); });
-    Reload();
-    messages_.Show(audio::LevelEndMessage(outcome, texts_));
+    chants_.Level(loudness_, ChosenChants());
     if (closeRequested_) {
         closeRequested_ = false;
         QDialog::done(QDialog::Rejected);
     }
 }
 
-void ChantsWindow::RunAside(const std::function<void()>& work) {
-    SetBusy(true);
+bool ChantsWindow::RunAside(const std::function<void()>& work) {
     RunAsideInEventLoop(work);
-    SetBusy(false);
+    return true;
 }
 
 void ChantsWindow::SetBusy(bool busy) {
-    levelling_ = busy;
     for (QWidget* control :
          std::initializer_list<QWidget*>{play_, remove_, repair_, undo_, dropMissing_, target_}) {
         control->setEnabled(!busy);
     }
-    level_->setText(ToQString(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
+    level_->setText(ToText(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
     ShowTarget();
     if (!busy) {
-        ShowLatestChange();
+        chants_.ShowLatestChange();
     }
 }
 
 void ChantsWindow::done(int result) {
-    if (levelling_) {
+    if (chants_.Levelling()) {
         closeRequested_ = true;
         return;
     }
@@ -311,55 +289,8 @@ const CatalogueChant* ChantsWindow::SelectedChant() const {
         return nullptr;
     }
     const auto index = table_->item(row, kKindColumn)->data(kChantIndexRole).toULongLong();
-    return index < catalogue_.chants.size() ? &catalogue_.chants[index] : nullptr;
+    const Catalogue& catalogue = chants_.catalogue();
+    return index < catalogue.chants.size() ? &catalogue.chants[index] : nullptr;
 }
 
-void ChantsWindow::PlaySelected() {
-    if (const CatalogueChant* chant = SelectedChant()) {
-        PlayChant(game_, *chant, player_);
-    }
-}
-
-void ChantsWindow::RemoveSelected() {
-    const CatalogueChant* chant = SelectedChant();
-    if (chant == nullptr) {
-        return;
-    }
-    const ChantRef which = chant->chant;
-    if (!questions_.Confirm(this, ToQString(RemoveQuestion(which, texts_)))) {
-        return;
-    }
-    const auto failure = RemoveChantFiles(game_, which, player_, survey_);
-    Reload();
-    if (failure) {
-        messages_.Show(*failure);
-    }
-}
-
-void ChantsWindow::Repair() {
-    const auto message = RepairGame(game_, dropMissing_->isChecked(), survey_, texts_);
-    Reload();
-    if (message) {
-        messages_.Show(*message);
-    }
-}
-
-void ChantsWindow::Undo() {
-    const auto failure = UndoLatest(game_, player_, survey_);
-    Reload();
-    if (failure) {
-        messages_.Show(*failure);
-    }
-}
-
-void ChantsWindow::ShowLatestChange() {
-    const UndoButton button = UndoButtonFor(game_, texts_);
-    undo_->setText(ToQString(button.caption));
-    undo_->setEnabled(button.enabled);
-}
-
-void ChantsWindow::ShowError(const std::string& text) {
-    messages_.Show(ErrorMessage(text));
-}
-
-}  // namespace stadivox
+}  // namespace stadivox::qt

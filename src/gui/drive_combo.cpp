@@ -8,7 +8,7 @@
 #include "core/text_encoding.h"
 #include "gui/stored_names.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -43,4 +43,4 @@ void DriveCombo::showPopup() {
     QComboBox::showPopup();
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

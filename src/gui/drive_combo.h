@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // The drives the user can pick. The list is read again each time it drops down, so volumes
 // added or removed meanwhile show.
@@ -26,4 +26,4 @@ private:
     std::string shownFolder_;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -12,7 +12,7 @@
 
 #include "audio/decode_to_wav.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 std::expected<void, std::string> EncodingProgress::Decode(const std::string& source,
                                                           const std::string& target) {
@@ -73,4 +73,4 @@ void EncodingProgress::Hide() {
     }
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

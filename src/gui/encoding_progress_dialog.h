@@ -9,7 +9,7 @@
 
 #include "app/window_texts.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Decodes a file into a WAV file with the progress window shown: a small tool window centred on
 // the desktop, titled "Encoding to waw...", a bar from 0 to 100 and no way to cancel or close
@@ -38,4 +38,4 @@ private:
     bool running_ = false;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -11,7 +11,7 @@
 #include "core/text_encoding.h"
 #include "gui/stored_names.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,4 +131,4 @@ QIcon FileList::IconFor(const QString& name) {
     return found.value();
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // The audio files of one folder: files only, names matching the mask without regard to case,
 // in alphabetical order, each with the icon of its file type. Nothing is selected after reading.
@@ -45,4 +45,4 @@ private:
     QHash<QString, QIcon> iconsByType_;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -8,7 +8,7 @@
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 std::optional<QString> SystemFolderDialog::ChooseFolder(QWidget* parent, const QString& start) {
     const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), start);
@@ -18,4 +18,4 @@ std::optional<QString> SystemFolderDialog::ChooseFolder(QWidget* parent, const Q
     return QDir::toNativeSeparators(chosen);
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Picks a folder with the platform's folder dialog; a seam so tests can answer it.
 class FolderDialog {
@@ -20,4 +20,4 @@ public:
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

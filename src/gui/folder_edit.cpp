@@ -11,7 +11,7 @@
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 FolderEdit::FolderEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this)) {
     button_->setText(QStringLiteral("..."));
@@ -67,4 +67,4 @@ void FolderEdit::Browse() {
     }
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -6,7 +6,7 @@
 
 #include "gui/folder_dialog.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // A one-line folder edit with a browse button at its right end. Like a Windows single-line
 // edit, it keeps only the first line of whatever is pasted, typed or set (paths copied from a
@@ -32,4 +32,4 @@ private:
     QString before_;  // the text before the latest change
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -9,7 +9,7 @@
 #include "core/text_encoding.h"
 #include "gui/stored_names.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 namespace {
 
@@ -35,30 +35,22 @@ public:
 
 }  // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+FolderList::FolderList(QWidget* parent)
+    : QListWidget(parent),
+      moves_([this](const std::vector<FolderEntry>& entries) { ShowEntries(entries); },
+             [this](const std::string& folder) { emit folderChanged(folder); }) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::currentItemChanged, this, [this] { EntryChosen(); });
     connect(this, &QListWidget::itemActivated, this, [this] { EntryChosen(); });
 }
 
-bool FolderList::MoveTo(const fs::path& folder) {
-    std::optional<std::string> entered = EnterFolder(folder);
-    if (!entered) {
-        return false;
-    }
-    current_ = std::move(*entered);
-    Rebuild();
-    emit folderChanged(current_);
-    return true;
-}
-
-void FolderList::Rebuild() {
+void FolderList::ShowEntries(const std::vector<FolderEntry>& entries) {
     rebuilding_ = true;
     clear();
     const QIcon open = Icons().icon(QFileIconProvider::Folder);
     QListWidgetItem* currentItem = nullptr;
-    for (const FolderEntry& entry : FolderListEntries(PathFromUtf8(current_))) {
+    for (const FolderEntry& entry : entries) {
         // The way down is indented in its text, as it always was; subfolders by the delegate.
         const QString text =
             entry.inChain ? QString(entry.depth * 2, ' ') + Shown(entry.name) : Shown(entry.name);
@@ -80,14 +72,7 @@ void FolderList::EntryChosen() {
     if (rebuilding_ || currentItem() == nullptr) {
         return;
     }
-    const std::string target = StoredBytes(currentItem());
-    if (target == current_) {
-        return;
-    }
-    if (!MoveTo(PathFromUtf8(target))) {
-        // A folder that cannot be entered: the list stays where it was.
-        Rebuild();
-    }
+    moves_.Choose(PathFromUtf8(StoredBytes(currentItem())));
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "app/folder_list_moves.h"
 #include "core/file_system.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // The folder list: the root of the current folder's drive, each folder on the way down to the
 // current folder, and the current folder's subfolders. Selecting an entry in any way moves to it
@@ -19,19 +20,19 @@ public:
 
     // Moves to the folder, makes it the process's current folder and tells the linked controls.
     // False, and nothing changes, when the folder cannot be entered.
-    bool MoveTo(const fs::path& folder);
+    bool MoveTo(const fs::path& folder) { return moves_.MoveTo(folder); }
     // UTF-8 (on Linux the file system's own bytes).
-    const std::string& currentFolder() const { return current_; }
+    const std::string& currentFolder() const { return moves_.current(); }
 
 signals:
     void folderChanged(const std::string& folder);
 
 private:
-    void Rebuild();
+    void ShowEntries(const std::vector<FolderEntry>& entries);
     void EntryChosen();
 
-    std::string current_;
+    FolderListMoves moves_;
     bool rebuilding_ = false;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -13,6 +13,7 @@
 
 #include "app/chant_texts.h"
 #include "app/drives.h"
+#include "app/dropped_batch.h"
 #include "app/folder_listing.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
@@ -24,17 +25,14 @@
 #include "gui/chant_id_dialog.h"
 #include "gui/chant_shaping_window.h"
 #include "gui/chants_window.h"
+#include "gui/shown_text.h"
 #include "ui_main_window.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 constexpr int kLeft = 223;
 constexpr int kTop = 117;
-
-QString ToText(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 // Unchecks a radio button even when it is the checked one of its group, as the settings may
 // ask for neither language button to be checked.
@@ -226,16 +224,17 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
         environment_.messages->Show(MessageFor(game.error(), texts_));
         return;
     }
-    const auto kind = environment_.questions->ChooseKind(this, texts_);
-    if (!kind) {
-        return;
+    const auto summary = InstallDroppedBatch(
+        files, loudness_, texts_,
+        {[this] { return environment_.questions->ChooseKind(this, texts_); },
+         [&](const BatchPlan& plan) {
+             std::expected<BatchResult, std::string> result;
+             RunAction([&] { result = InstallBatchWithProgress(*game, plan, texts_, this); });
+             return result;
+         }});
+    if (summary) {
+        environment_.messages->Show(*summary);
     }
-    std::expected<BatchResult, std::string> result;
-    RunAction([&] {
-        result = InstallBatchWithProgress(
-            *game, audio::LevelledBySetting(PlanFromFiles(files, kind), loudness_), texts_, this);
-    });
-    environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
 void MainWindow::ChooseFoundGame() {
@@ -317,4 +316,4 @@ void MainWindow::dropEvent(QDropEvent* event) {
     });
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

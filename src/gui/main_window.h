@@ -23,7 +23,7 @@ namespace Ui {
 class MainWindow;
 }
 
-namespace stadivox {
+namespace stadivox::qt {
 
 class ChantIdDialog;
 
@@ -93,4 +93,4 @@ private:
     bool shown_ = false;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

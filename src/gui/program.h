@@ -3,13 +3,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/running_program.h"
 #include "audio/audio_output.h"
-#include "audio/preview_player.h"
 #include "core/game_folder_lookup.h"
 #include "gui/chant_id_dialog.h"
 #include "gui/main_window.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Names the application for the task bar and the desktop entry. No display name is set: Qt
 // would append it to every window title, and the titles are exactly as designed.
@@ -27,30 +27,22 @@ struct ProgramEnvironment {
     fs::path settingsFolder;  // where settings.ini lies; empty for the program's folder
 };
 
-// The running program: the preview player and both windows, set up in the order the program
-// starts in (the sound output, then the settings, the game folder and the language, then the
-// windows), and taken down in reverse, the player last.
-class Program {
+// The Qt program: its windows made from the start-up state, the ID dialog following the main
+// window's language.
+class Program final : public RunningProgram<MainWindow, ChantIdDialog> {
 public:
     // Empty when there is no sound output: the error has been shown and the program ends.
-    static std::unique_ptr<Program> Start(ProgramEnvironment environment);
-    ~Program();
+    static std::unique_ptr<Program> Start(ProgramEnvironment environment) {
+        return StartOnSoundOutput<Program>(std::move(environment));
+    }
 
     void Show();
-    // Saves what the program ends with; a failure is shown, and the program ends all the same.
-    void SaveSettings();
-
-    MainWindow& mainWindow() { return *mainWindow_; }
-    ChantIdDialog& idDialog() { return *idDialog_; }
-    audio::PreviewPlayer& player() { return player_; }
 
 private:
+    friend RunningProgram;
     Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOutput> output);
 
     ProgramEnvironment environment_;
-    audio::PreviewPlayer player_;
-    std::unique_ptr<MainWindow> mainWindow_;
-    std::unique_ptr<ChantIdDialog> idDialog_;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -3,9 +3,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/message.h"
+#include <utility>
+#include <vector>
 
-namespace stadivox {
+#include "app/chant_texts.h"
+#include "app/message.h"
+#include "gui/shown_text.h"
+
+namespace stadivox::qt {
 
 bool SystemQuestions::Confirm(QWidget* parent, const QString& question) {
     return QMessageBox::question(parent, QString::fromLatin1(kApplicationTitle), question,
@@ -17,18 +22,19 @@ std::optional<ChantKind> SystemQuestions::ChooseKind(QWidget* parent, const Lang
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
                     QString::fromStdString(texts[TextKey::BatchKindQuestion]), QMessageBox::Cancel,
                     parent);
-    QPushButton* player =
-        box.addButton(QString::fromStdString(texts[TextKey::Player]), QMessageBox::AcceptRole);
-    QPushButton* team =
-        box.addButton(QString::fromStdString(texts[TextKey::Team]), QMessageBox::AcceptRole);
-    box.exec();
-    if (box.clickedButton() == player) {
-        return ChantKind::Player;
+    std::vector<std::pair<QPushButton*, ChantKind>> answers;
+    for (const ChantKindFacts& facts : kChantKinds) {
+        answers.emplace_back(
+            box.addButton(ToText(KindText(facts.kind, texts)), QMessageBox::AcceptRole),
+            facts.kind);
     }
-    if (box.clickedButton() == team) {
-        return ChantKind::Team;
+    box.exec();
+    for (const auto& [button, kind] : answers) {
+        if (box.clickedButton() == button) {
+            return kind;
+        }
     }
     return std::nullopt;
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

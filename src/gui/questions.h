@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "core/chant.h"
 #include "app/language_texts.h"
+#include "core/chant.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // The questions the windows ask before acting; a seam so that tests can answer them.
 class Questions {
@@ -26,4 +26,4 @@ public:
     std::optional<ChantKind> ChooseKind(QWidget* parent, const LanguageTexts& texts) override;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

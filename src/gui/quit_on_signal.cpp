@@ -11,7 +11,7 @@
 #include <csignal>
 #endif
 
-namespace stadivox {
+namespace stadivox::qt {
 
 #ifndef _WIN32
 namespace {
@@ -50,4 +50,4 @@ void QuitOnTerminationSignals(QObject* application) {
 void QuitOnTerminationSignals(QObject*) {}
 #endif
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 void RunAsideInEventLoop(const std::function<void()>& work) {
     QEventLoop loop;
@@ -19,4 +19,4 @@ void RunAsideInEventLoop(const std::function<void()>& work) {
     loop.exec();
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

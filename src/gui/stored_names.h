@@ -9,7 +9,7 @@
 
 #include "core/text_encoding.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // Entries keep the name or path exactly as stored on disk here; the text only shows it.
 inline constexpr int kBytesRole = Qt::UserRole;
@@ -31,4 +31,4 @@ inline QFileIconProvider& Icons() {
     return provider;
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -3,7 +3,7 @@
 
 #include "gui/system_message_box.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 namespace {
 
 // The title Windows gives a message box that names none.
@@ -32,4 +32,4 @@ void SystemMessageBox::Show(const Message& message) {
     box.exec();
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -2,7 +2,7 @@
 
 #include "app/message.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // The message box of the Linux program: a QMessageBox made to look as the Windows one does (no
 // parent, the title Windows shows when none is given, one OK button, application-modal).
@@ -11,4 +11,4 @@ public:
     void Show(const Message& message) override;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

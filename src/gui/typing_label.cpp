@@ -1,6 +1,6 @@
 #include "gui/typing_label.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 TypingLabel::TypingLabel(QWidget* parent) : QLabel(parent) {
     timer_.setSingleShot(true);
@@ -22,4 +22,4 @@ void TypingLabel::Show(const TypingAnimation::Frame& frame) {
     }
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

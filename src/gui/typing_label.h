@@ -7,7 +7,7 @@
 
 #include "app/typing_animation.h"
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // A label that types its caption as TypingAnimation says, one step per timer tick.
 class TypingLabel final : public QLabel {
@@ -34,4 +34,4 @@ private:
     std::optional<TypingAnimation> animation_;
 };
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

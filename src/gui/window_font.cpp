@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 QFont WindowFont() {
     static const QString family = [] {
@@ -21,4 +21,4 @@ QFont WindowFont() {
     return font;
 }
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

@@ -2,9 +2,9 @@
 
 #include <QFont>
 
-namespace stadivox {
+namespace stadivox::qt {
 
 // "MS Sans Serif" at 11 pixels, or the nearest font of the same metrics the system has.
 QFont WindowFont();
 
-}  // namespace stadivox
+}  // namespace stadivox::qt

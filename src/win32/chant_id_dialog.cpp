@@ -8,6 +8,7 @@
 #include "app/window_levelling.h"
 #include "app/window_texts.h"
 #include "core/chant.h"
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/folder_edit.h"
 #include "win32/layout.h"
@@ -38,12 +39,6 @@ bool IsEditingCommand(wchar_t c) {
     return c == 1 || c == 3 || c == 22 || c == 24 || c == 26;
 }
 
-HWND MakeControl(HWND parent, const wchar_t* windowClass, DWORD style, int id, DWORD exStyle = 0) {
-    return ::CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
-}
-
 }  // namespace
 
 ChantIdDialog::ChantIdDialog(HWND owner, MessageService& messages, const LanguageTexts& texts)
@@ -71,18 +66,18 @@ void ChantIdDialog::CreateControls(HWND dialog) {
                                 kStyle, WS_EX_DLGMODALFRAME, dpi);
     ::SetWindowPos(dialog, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
 
-    const HWND label = MakeControl(dialog, L"STATIC", SS_LEFT | SS_NOPREFIX, kIdLabelId);
+    const HWND label = MakeControl(dialog, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kIdLabelId);
     SetWindowTextUtf8(label, kIdLabelText);
-    const HWND edit = MakeControl(dialog, L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+    const HWND edit = MakeControl(dialog, L"EDIT", "", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
                                   kIdEditId, WS_EX_CLIENTEDGE);
     ::SendMessageW(edit, EM_SETLIMITTEXT, kMaxIdLength, 0);
     Subclass(edit, this);
-    const HWND player =
-        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kPlayerSwitchId);
-    const HWND team = MakeControl(dialog, L"BUTTON", BS_AUTORADIOBUTTON, kTeamSwitchId);
+    const HWND player = MakeControl(dialog, L"BUTTON", "",
+                                    WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kPlayerSwitchId);
+    const HWND team = MakeControl(dialog, L"BUTTON", "", BS_AUTORADIOBUTTON, kTeamSwitchId);
     // The default button: Enter anywhere in the dialog confirms.
-    const HWND install =
-        MakeControl(dialog, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, kInstallButtonId);
+    const HWND install = MakeControl(dialog, L"BUTTON", "",
+                                     WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, kInstallButtonId);
     ::SendMessageW(dialog, DM_SETDEFID, kInstallButtonId, 0);
     ::SendMessageW(player, BM_SETCHECK, BST_CHECKED, 0);
 
@@ -165,7 +160,7 @@ void ChantIdDialog::InstallTypedChant() {
     if (progress_.IsRunning() || !game_) {
         return;
     }
-    const InstallResult result = audio::InstallLevelledBySetting(
+    const InstallResult result = InstallLevelledBySetting(
         InstallRequest{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()},
         loudness_, [this](const std::function<void()>& work) { progress_.RunAside(dialog_, work); },
         [this](const std::string& source, const std::string& target) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"
@@ -17,17 +18,8 @@
 namespace stadivox::win32 {
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 // Sent by the decoding thread once the sound has been read.
 constexpr UINT kSoundReadMessage = WM_APP + 1;
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id, DWORD exStyle = 0) {
-    return ::CreateWindowExW(
-        exStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-}
 
 // Milliseconds are as fine as a person chooses a cut; the cut itself is to the sample.
 std::string SecondsText(double seconds) {
@@ -52,7 +44,12 @@ double TypedSeconds(std::string text) {
 
 }  // namespace
 
-WaveformView::WaveformView(HWND parent, int id) {
+WaveformView::WaveformView(HWND parent, int id)
+    : selection_([this](double start, double end) {
+          if (onPartChosen) {
+              onPartChosen(start, end);
+          }
+      }) {
     RegisterWindowClass(kClassName, RoutedWindowProcedure<WaveformView>,
                         ::GetSysColorBrush(COLOR_WINDOW));
     window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0,
@@ -66,48 +63,27 @@ void WaveformView::SetText(std::wstring text) {
 }
 
 void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
-    sound_ = std::move(sound);
-    ReadColumns();
+    selection_.SetSound(std::move(sound), ClientWidth());
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 
 void WaveformView::SetShape(double start, double end, double fadeIn, double fadeOut) {
-    start_ = start;
-    end_ = end;
-    fadeIn_ = fadeIn;
-    fadeOut_ = fadeOut;
+    selection_.SetShape(start, end, fadeIn, fadeOut);
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-int WaveformView::Width() const {
+int WaveformView::ClientWidth() const {
     RECT client{};
     ::GetClientRect(window_, &client);
-    return std::max(static_cast<int>(client.right), 1);
-}
-
-double WaveformView::SecondsAt(int x) const {
-    const double length = sound_ ? audio::SoundLength(*sound_) : 0;
-    return length * std::clamp(x, 0, Width()) / Width();
-}
-
-double WaveformView::XOf(double seconds) const {
-    const double length = sound_ ? audio::SoundLength(*sound_) : 0;
-    return length > 0 ? seconds / length * Width() : 0;
-}
-
-void WaveformView::ReadColumns() {
-    RECT client{};
-    ::GetClientRect(window_, &client);
-    columns_ = sound_ ? audio::WaveformColumns(
-                            *sound_, static_cast<std::size_t>(std::max<LONG>(client.right, 0)))
-                      : std::vector<audio::WaveformColumn>{};
+    return static_cast<int>(client.right);
 }
 
 void WaveformView::Paint(HDC dc) {
     RECT client{};
     ::GetClientRect(window_, &client);
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
-    if (columns_.empty()) {
+    const std::vector<audio::WaveformColumn>& columns = selection_.columns();
+    if (columns.empty()) {
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
         ::SelectObject(
@@ -119,38 +95,33 @@ void WaveformView::Paint(HDC dc) {
     const double middle = height / 2.0;
     const double scale = (height / 2.0 - 1) / 32768.0;
     // The part kept, shaded; what is cut away stays on the plain background.
-    const int left = static_cast<int>(std::lround(XOf(start_)));
-    const int right = static_cast<int>(std::lround(XOf(end_)));
+    const int left = static_cast<int>(std::lround(selection_.XOf(selection_.start())));
+    const int right = static_cast<int>(std::lround(selection_.XOf(selection_.end())));
     const RECT kept{left, 0, std::max(right, left + 1), height};
     const HBRUSH shade = ::CreateSolidBrush(RGB(204, 224, 255));
     ::FillRect(dc, &kept, shade);
     ::DeleteObject(shade);
     const HGDIOBJ before = ::SelectObject(dc, ::GetStockObject(DC_PEN));
     ::SetDCPenColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    for (std::size_t x = 0; x < columns_.size(); ++x) {
+    for (std::size_t x = 0; x < columns.size(); ++x) {
         const auto column = static_cast<int>(x);
-        ::MoveToEx(dc, column, static_cast<int>(std::lround(middle - columns_[x].high * scale)),
+        ::MoveToEx(dc, column, static_cast<int>(std::lround(middle - columns[x].high * scale)),
                    nullptr);
-        ::LineTo(dc, column, static_cast<int>(std::lround(middle - columns_[x].low * scale)) + 1);
+        ::LineTo(dc, column, static_cast<int>(std::lround(middle - columns[x].low * scale)) + 1);
     }
     // The fades as the loudness they leave: from silence at the start up to full, and down to
     // silence at the end.
     const HPEN envelope = ::CreatePen(PS_SOLID, 2, RGB(0, 90, 200));
     ::SelectObject(dc, envelope);
-    const POINT points[] = {{left, height - 1},
-                            {static_cast<int>(std::lround(XOf(start_ + fadeIn_))), 0},
-                            {static_cast<int>(std::lround(XOf(end_ - fadeOut_))), 0},
-                            {right, height - 1}};
+    const POINT points[] = {
+        {left, height - 1},
+        {static_cast<int>(std::lround(selection_.XOf(selection_.start() + selection_.fadeIn()))),
+         0},
+        {static_cast<int>(std::lround(selection_.XOf(selection_.end() - selection_.fadeOut()))), 0},
+        {right, height - 1}};
     ::Polyline(dc, points, 4);
     ::SelectObject(dc, before);
     ::DeleteObject(envelope);
-}
-
-void WaveformView::Choose(int x) {
-    const double at = SecondsAt(x);
-    if (onPartChosen) {
-        onPartChosen(std::min(*anchor_, at), std::max(*anchor_, at));
-    }
 }
 
 LRESULT WaveformView::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -165,39 +136,27 @@ LRESULT WaveformView::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:
-            ReadColumns();
+            selection_.SetWidth(ClientWidth());
             ::InvalidateRect(window, nullptr, TRUE);
             return 0;
         case WM_LBUTTONDOWN:
-            if (!columns_.empty()) {
-                anchor_ = SecondsAt(GET_X_LPARAM(lParam));
+            if (selection_.Press(GET_X_LPARAM(lParam))) {
                 ::SetCapture(window);
             }
             return 0;
         case WM_MOUSEMOVE:
-            if (anchor_ && (wParam & MK_LBUTTON) != 0) {
-                Choose(GET_X_LPARAM(lParam));
+            if ((wParam & MK_LBUTTON) != 0) {
+                selection_.Drag(GET_X_LPARAM(lParam));
             }
             return 0;
         case WM_LBUTTONUP:
-            if (anchor_) {
-                const int x = GET_X_LPARAM(lParam);
-                // A click without a drag moves the start there and keeps the end while it
-                // comes after.
-                if (SecondsAt(x) == *anchor_) {
-                    if (onPartChosen) {
-                        onPartChosen(*anchor_,
-                                     end_ > *anchor_ ? end_ : audio::SoundLength(*sound_));
-                    }
-                } else {
-                    Choose(x);
-                }
-                anchor_.reset();
+            if (selection_.Choosing()) {
+                selection_.Release(GET_X_LPARAM(lParam));
                 ::ReleaseCapture();
             }
             return 0;
         case WM_CAPTURECHANGED:
-            anchor_.reset();
+            selection_.Cancel();
             return 0;
         case WM_NCDESTROY:
             window_ = nullptr;
@@ -209,23 +168,12 @@ LRESULT WaveformView::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
 
 ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::PreviewPlayer& player,
                                        const LanguageTexts& texts)
-    : owner_(owner),
+    : ModalWindow(owner, {440, 240}),
       source_(std::move(source)),
-      player_(player),
-      listening_(source_, player_),
-      texts_(texts),
-      dpi_(DpiOf(owner)) {
-    RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantShapingWindow>,
-                        ::GetSysColorBrush(COLOR_BTNFACE));
-    const SIZE size = OuterSize(shaping_layout::kClientWidth, shaping_layout::kClientHeight, kStyle,
-                                kExStyle, dpi_);
-    RECT ownerRect{};
-    ::GetWindowRect(owner, &ownerRect);
-    window_ =
-        ::CreateWindowExW(kExStyle, kClassName, Wide(texts_[TextKey::ShapeCaption]).c_str(), kStyle,
-                          ownerRect.left + (ownerRect.right - ownerRect.left - size.cx) / 2,
-                          ownerRect.top + (ownerRect.bottom - ownerRect.top - size.cy) / 2, size.cx,
-                          size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+      listening_(source_, player, [this](const std::string& reason) { ShowReason(reason); }),
+      texts_(texts) {
+    Create(this, kClassName, texts_[TextKey::ShapeCaption], shaping_layout::kClientWidth,
+           shaping_layout::kClientHeight);
     CreateControls();
     Layout();
 
@@ -244,7 +192,7 @@ ChantShapingWindow::~ChantShapingWindow() {
     if (reading_.joinable()) {
         reading_.join();
     }
-    StopListening();
+    listening_.Stop();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
@@ -293,15 +241,11 @@ void ChantShapingWindow::Layout() {
     const int label = Scale(kLabelWidth, dpi_);
     const int field = Scale(kFieldWidth, dpi_);
     const int button = Scale(kButtonWidth, dpi_);
-    const auto place = [](HWND control, int left, int top, int w, int h) {
-        ::SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    };
     const int buttonsTop = client.bottom - margin - row;
     const int reasonTop = buttonsTop - spacing - row;
     const int secondRow = reasonTop - spacing - row;
     const int firstRow = secondRow - spacing - row;
-    place(waveform_->hwnd(), margin, margin, client.right - 2 * margin,
+    Place(waveform_->hwnd(), margin, margin, client.right - 2 * margin,
           firstRow - spacing - margin);
     // Start and end in the left column, the fades in the right.
     const int columns[] = {margin, margin + label + field + 3 * spacing};
@@ -309,35 +253,20 @@ void ChantShapingWindow::Layout() {
     for (int i = 0; i < 4; ++i) {
         const int left = columns[i / 2];
         const int top = i % 2 == 0 ? firstRow : secondRow;
-        place(Control(ids[i] - kShapeStartId + kShapeStartLabelId), left, top, label, row);
-        place(Control(ids[i]), left + label + spacing, top, field, row);
+        Place(Control(ids[i] - kShapeStartId + kShapeStartLabelId), left, top, label, row);
+        Place(Control(ids[i]), left + label + spacing, top, field, row);
     }
-    place(Control(kShapeReasonId), margin, reasonTop, client.right - 2 * margin, row);
-    place(Control(kListenButtonId), margin, buttonsTop, button, row);
-    place(Control(kShapeCancelId), client.right - margin - button, buttonsTop, button, row);
-    place(Control(kShapeInstallId), client.right - margin - 2 * button - spacing, buttonsTop,
+    Place(Control(kShapeReasonId), margin, reasonTop, client.right - 2 * margin, row);
+    Place(Control(kListenButtonId), margin, buttonsTop, button, row);
+    Place(Control(kShapeCancelId), client.right - margin - button, buttonsTop, button, row);
+    Place(Control(kShapeInstallId), client.right - margin - 2 * button - spacing, buttonsTop,
           button, row);
 }
 
 std::optional<audio::ShapedSource> ChantShapingWindow::ShowModal() {
-    showing_ = true;
-    ::EnableWindow(owner_, FALSE);
-    ::ShowWindow(window_, SW_SHOW);
-    ::SetFocus(Control(kShapeCancelId));
-    RunModalLoop(window_, showing_);
-    showing_ = false;
-    StopListening();
-    // The owner is enabled before this window goes, so that it becomes the active window.
-    ::EnableWindow(owner_, TRUE);
-    if (window_ != nullptr) {
-        ::ShowWindow(window_, SW_HIDE);
-    }
-    std::optional<audio::ShapedSource> taken;
-    if (shaped_) {
-        taken.emplace(std::move(*shaped_));
-        shaped_.reset();
-    }
-    return taken;
+    RunModal(Control(kShapeCancelId));
+    listening_.Stop();
+    return listening_.TakeShaped();
 }
 
 void ChantShapingWindow::ShowSound() {
@@ -394,26 +323,6 @@ void ChantShapingWindow::ShowReason(const std::string& reason) {
     SetWindowTextUtf8(Control(kShapeReasonId), reason);
 }
 
-void ChantShapingWindow::Listen() {
-    if (const auto why = listening_.Listen(Shape())) {
-        ShowReason(*why);
-    }
-}
-
-void ChantShapingWindow::StopListening() {
-    listening_.Stop();
-}
-
-void ChantShapingWindow::Install() {
-    auto made = listening_.ForInstall(Shape());
-    if (!made) {
-        ShowReason(made.error());
-        return;
-    }
-    shaped_.emplace(std::move(*made));
-    showing_ = false;
-}
-
 LRESULT ChantShapingWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -427,10 +336,12 @@ LRESULT ChantShapingWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
                     }
                     return 0;
                 case kListenButtonId:
-                    Listen();
+                    listening_.Listen(Shape());
                     return 0;
                 case kShapeInstallId:
-                    Install();
+                    if (listening_.Install(Shape())) {
+                        showing_ = false;
+                    }
                     return 0;
                 case kShapeCancelId:
                 case IDCANCEL:
@@ -451,26 +362,8 @@ LRESULT ChantShapingWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
                 return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
             }
             return ::DefWindowProcW(window, message, wParam, lParam);
-        case WM_SIZE:
-            if (fonts_ != nullptr) {
-                Layout();
-            }
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {Scale(440, dpi_), Scale(240, dpi_)};
-            return 0;
-        }
-        case WM_CLOSE:
-            showing_ = false;
-            return 0;
-        case WM_DESTROY:
-            // The owner going takes this window with it.
-            showing_ = false;
-            window_ = nullptr;
-            return 0;
         default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+            return HandleFrameMessage(window, message, wParam, lParam);
     }
 }
 

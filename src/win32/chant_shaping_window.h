@@ -13,12 +13,13 @@
 
 #include "app/cut_listening.h"
 #include "app/language_texts.h"
+#include "app/waveform_selection.h"
 #include "audio/chant_shaping.h"
 #include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 #include "audio/waveform.h"
-#include "win32/window_fonts.h"
+#include "win32/modal_window.h"
 
 namespace stadivox::win32 {
 
@@ -38,10 +39,10 @@ public:
     // The part kept and its fades, in seconds, as the fields hold them.
     void SetShape(double start, double end, double fadeIn, double fadeOut);
 
-    double start() const { return start_; }
-    double end() const { return end_; }
+    double start() const { return selection_.start(); }
+    double end() const { return selection_.end(); }
     // The time a pixel column of the view stands for.
-    double SecondsAt(int x) const;
+    double SecondsAt(int x) const { return selection_.SecondsAt(x); }
 
     // Told when the user chooses a part with the mouse.
     std::function<void(double start, double end)> onPartChosen;
@@ -49,21 +50,12 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    int Width() const;
-    double XOf(double seconds) const;
-    void ReadColumns();
+    int ClientWidth() const;
     void Paint(HDC dc);
-    void Choose(int x);
 
     HWND window_ = nullptr;
-    std::shared_ptr<const audio::PcmSound> sound_;
-    std::vector<audio::WaveformColumn> columns_;
     std::wstring text_;
-    double start_ = 0;
-    double end_ = 0;
-    double fadeIn_ = 0;
-    double fadeOut_ = 0;
-    std::optional<double> anchor_;
+    WaveformSelection selection_;
 };
 
 // "Cut and fade": a window of its own where the player cuts a chant out of a longer recording
@@ -71,18 +63,15 @@ private:
 // the main window. The sound is decoded once, on a thread of its own; what Listen plays and
 // Install hands on is made by ShapedSource from the source file, so it is exactly what the
 // installer gets.
-class ChantShapingWindow {
+class ChantShapingWindow final : public ModalWindow {
 public:
     static constexpr wchar_t kClassName[] = L"StadivoxShapingWindow";
     ChantShapingWindow(HWND owner, std::string source, audio::PreviewPlayer& player,
                        const LanguageTexts& texts);
     ChantShapingWindow(const ChantShapingWindow&) = delete;
     ChantShapingWindow& operator=(const ChantShapingWindow&) = delete;
-    ~ChantShapingWindow();
+    ~ChantShapingWindow() override;
 
-    HWND hwnd() const { return window_; }
-    HWND Control(int id) const { return ::GetDlgItem(window_, id); }
-    bool IsShown() const { return showing_; }
     // The sound has been read and the fields can be used.
     bool IsReady() const { return ready_; }
     const WaveformView& waveform() const { return *waveform_; }
@@ -95,28 +84,18 @@ public:
 
 private:
     void CreateControls();
-    void Layout();
+    void Layout() override;
     void ShowSound();
     // The times the fields hold; a field that holds no number gives one the shaping refuses.
     audio::ChantShape Shape() const;
     void ShowShape();
     void SetField(int id, double seconds);
-    void Listen();
-    void Install();
-    void StopListening();
     void ShowReason(const std::string& reason);
 
-    HWND owner_;
     std::string source_;
-    audio::PreviewPlayer& player_;
     CutListening listening_;
     const LanguageTexts& texts_;
-    HWND window_ = nullptr;
-    UINT dpi_;
-    std::unique_ptr<WindowFonts> fonts_;
     std::unique_ptr<WaveformView> waveform_;
-    std::optional<audio::ShapedSource> shaped_;
-    bool showing_ = false;
     bool ready_ = false;
     // The fields are being filled from the waveform: their changes are not read back.
     bool filling_ = false;

@@ -11,6 +11,7 @@
 #include "app/chant_actions.h"
 #include "app/chant_texts.h"
 #include "core/change_history.h"
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/message_loop.h"
@@ -21,8 +22,6 @@
 namespace stadivox::win32 {
 namespace {
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 constexpr int kColumnWidths[] = {60, 90, 150, 60, 160, 150};
 
 // The target list's entries, in the order of the modes.
@@ -33,13 +32,6 @@ std::string LufsText(double lufs) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, lufs, std::chars_format::fixed, 1);
     return std::string(text, end.ptr);
-}
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id, DWORD exStyle = 0) {
-    return ::CreateWindowExW(
-        exStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
 std::wstring Lowered(std::string_view utf8) {
@@ -53,31 +45,20 @@ std::wstring Lowered(std::string_view utf8) {
 ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
                            MessageService& messages, const LanguageTexts& texts,
                            LoudnessSetting& loudness)
-    : owner_(owner),
-      game_(std::move(game)),
-      player_(player),
+    : ModalWindow(owner, {360, 200}),
       messages_(messages),
       texts_(texts),
-      dpi_(DpiOf(owner)),
-      loudness_(loudness) {
-    RegisterWindowClass(kClassName, RoutedWindowProcedure<ChantsWindow>,
-                        ::GetSysColorBrush(COLOR_BTNFACE));
-    const SIZE size = OuterSize(chants_layout::kClientWidth, chants_layout::kClientHeight, kStyle,
-                                kExStyle, dpi_);
-    RECT ownerRect{};
-    ::GetWindowRect(owner, &ownerRect);
-    window_ =
-        ::CreateWindowExW(kExStyle, kClassName, Wide(texts_[TextKey::ChantsCaption]).c_str(),
-                          kStyle, ownerRect.left + (ownerRect.right - ownerRect.left - size.cx) / 2,
-                          ownerRect.top + (ownerRect.bottom - ownerRect.top - size.cy) / 2, size.cx,
-                          size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+      loudness_(loudness),
+      chants_(std::move(game), player, texts, *this, *this) {
+    Create(this, kClassName, texts_[TextKey::ChantsCaption], chants_layout::kClientWidth,
+           chants_layout::kClientHeight);
     CreateControls();
     Layout();
     Reload();
 }
 
 ChantsWindow::~ChantsWindow() {
-    survey_.reset();
+    chants_.StopMeasuring();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
@@ -141,10 +122,10 @@ void ChantsWindow::ShowTarget() {
         }
     }
     const HWND number = Control(kTargetLufsId);
-    ::EnableWindow(number, !levelling_ && loudness_.mode == LoudnessMode::Lufs);
+    ::EnableWindow(number, !chants_.Levelling() && loudness_.mode == LoudnessMode::Lufs);
     const bool numberReads = ParseLufs(WindowTextUtf8(number)).has_value();
     ::EnableWindow(Control(kLevelButtonId),
-                   !levelling_ && loudness_.mode != LoudnessMode::Off &&
+                   !chants_.Levelling() && loudness_.mode != LoudnessMode::Off &&
                        (loudness_.mode != LoudnessMode::Lufs || numberReads));
 }
 
@@ -166,73 +147,65 @@ void ChantsWindow::Layout() {
     const int button = Scale(kButtonWidth, dpi_);
     const int width = client.right - 2 * margin;
     const int buttonsTop = client.bottom - margin - row;
-    const auto place = [](HWND control, int left, int top, int w, int h) {
-        ::SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    place(Control(kChantFilterId), margin, margin, width, row);
+    Place(Control(kChantFilterId), margin, margin, width, row);
     const int targetTop = buttonsTop - spacing - row;
-    place(Control(kChantListId), margin, margin + row + spacing, width,
+    Place(Control(kChantListId), margin, margin + row + spacing, width,
           targetTop - spacing - (margin + row + spacing));
     const int targetWidth = Scale(kTargetWidth, dpi_);
     const int lufsWidth = Scale(kLufsWidth, dpi_);
     // A drop-down list's height is its list's too.
-    place(Control(kTargetComboId), margin, targetTop, targetWidth,
+    Place(Control(kTargetComboId), margin, targetTop, targetWidth,
           row + Scale(kTargetListHeight, dpi_));
-    place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
-    place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
+    Place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
+    Place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
           button, row);
-    place(Control(kPlayChantId), margin, buttonsTop, button, row);
-    place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
+    Place(Control(kPlayChantId), margin, buttonsTop, button, row);
+    Place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
     const int repairLeft = client.right - margin - button;
-    place(Control(kRepairChantsId), repairLeft, buttonsTop, button, row);
+    Place(Control(kRepairChantsId), repairLeft, buttonsTop, button, row);
     const int switchWidth = Scale(kSwitchWidth, dpi_);
     const int switchLeft = repairLeft - spacing - switchWidth;
-    place(Control(kDropMissingId), switchLeft, buttonsTop, switchWidth, row);
+    Place(Control(kDropMissingId), switchLeft, buttonsTop, switchWidth, row);
     // Undo names the change it takes back: it takes the room left between Remove and the switch.
     const int undoLeft = margin + 2 * (button + spacing);
-    place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
+    Place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
 }
 
 void ChantsWindow::ShowModal() {
-    showing_ = true;
-    ::EnableWindow(owner_, FALSE);
-    ::ShowWindow(window_, SW_SHOW);
-    ::SetFocus(Control(kChantListId));
-    RunModalLoop(window_, showing_);
-    showing_ = false;
-    // The owner is enabled before this window goes, so that it becomes the active window.
-    ::EnableWindow(owner_, TRUE);
-    if (window_ != nullptr) {
-        ::ShowWindow(window_, SW_HIDE);
+    RunModal(Control(kChantListId));
+}
+
+bool ChantsWindow::Confirm(const std::string& question) {
+    return win32::Confirm(window_, question);
+}
+
+void ChantsWindow::Show(const Message& message) {
+    messages_.Show(message);
+    // Wine enables every window again when a box closes; the owner stays disabled meanwhile.
+    if (showing_) {
+        ::EnableWindow(owner_, FALSE);
     }
 }
 
-void ChantsWindow::Reload() {
-    auto catalogue = ReadCatalogue(game_);
-    if (!catalogue) {
-        ShowError(catalogue.error());
-    }
-    catalogue_ = std::move(catalogue).value_or(Catalogue{});
-    rows_ = ChantRows(catalogue_, texts_);
+void ChantsWindow::ShowChants() {
+    rows_ = ChantRows(chants_.catalogue(), texts_);
     // The old catalogue's chants are not the new one's: nothing stays chosen.
     ListView_DeleteAllItems(Control(kChantListId));
     ShowRows();
-    ShowLatestChange();
-    // The files may have changed under the last survey: its measures would be stale.
-    survey_.reset();
-    if (std::any_of(catalogue_.chants.begin(), catalogue_.chants.end(), HasPlayableFile)) {
-        survey_ = std::make_unique<audio::LoudnessSurvey>(game_, catalogue_, [window = window_] {
-            ::PostMessageW(window, kMeasuredMessage, 0, 0);
-        });
-    }
+}
+
+void ChantsWindow::ShowUndo(const UndoButton& button) {
+    const HWND undo = Control(kUndoChangeId);
+    SetWindowTextUtf8(undo, button.caption);
+    ::EnableWindow(undo, button.enabled);
+}
+
+std::function<void()> ChantsWindow::MeasuredNote() {
+    return [window = window_] { ::PostMessageW(window, kMeasuredMessage, 0, 0); };
 }
 
 void ChantsWindow::TakeMeasures() {
-    if (!survey_) {
-        return;
-    }
-    const auto measured = survey_->Take();
+    const auto measured = chants_.TakeMeasures();
     if (measured.empty()) {
         return;
     }
@@ -273,48 +246,23 @@ std::vector<std::size_t> ChantsWindow::ChosenChants() const {
 }
 
 void ChantsWindow::Level() {
-    const auto target = audio::TargetOf(loudness_);
-    if (!target || levelling_) {
+    if (chants_.Levelling()) {
         return;
     }
-    const std::vector<std::size_t> chosen = ChosenChants();
-    // A chant being levelled may be the one playing; measures of the old files are stale.
-    player_.Stop();
-    survey_.reset();
-    SetBusy(true);
-    std::expected<audio::LevelOutcome, std::string> outcome;
-    std::atomic<bool> finished = false;
-    std::optional<int> quit;
-    {
-        const std::jthread worker([&] {
-            try {
-                outcome = audio::LevelChosenChants(game_, catalogue_, chosen, *target, texts_);
-            } catch (...) {
-                // LevelChosenChants returns its failures as values; nothing may end the program.
-            }
-            finished = true;
-        });
-        // The window stays responsive; a close asked for meanwhile ends it afterwards.
-        while (!finished) {
-            if (const auto asked = ProcessPendingMessages(window_)) {
-                quit = asked;
-            }
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
-    SetBusy(false);
-    if (window_ == nullptr) {
-        return;
-    }
-    Reload();
-    ShowMessage(audio::LevelEndMessage(outcome, texts_));
-    if (quit) {
-        ::PostQuitMessage(*quit);
+    quit_.reset();
+    chants_.Level(loudness_, ChosenChants());
+    if (quit_ && window_ != nullptr) {
+        ::PostQuitMessage(*quit_);
     }
 }
 
+bool ChantsWindow::RunAside(const std::function<void()>& work) {
+    // The window stays responsive; a close asked for meanwhile ends it afterwards.
+    quit_ = RunAsideServingMessages(window_, work);
+    return window_ != nullptr;
+}
+
 void ChantsWindow::SetBusy(bool busy) {
-    levelling_ = busy;
     if (window_ == nullptr) {
         return;
     }
@@ -326,7 +274,7 @@ void ChantsWindow::SetBusy(bool busy) {
                       texts_[busy ? TextKey::Levelling : TextKey::LevelButton]);
     ShowTarget();
     if (!busy) {
-        ShowLatestChange();
+        chants_.ShowLatestChange();
     }
 }
 
@@ -418,66 +366,12 @@ const CatalogueChant* ChantsWindow::SelectedChant() const {
     item.iItem = selected;
     ::SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     const auto index = static_cast<std::size_t>(item.lParam);
-    return index < catalogue_.chants.size() ? &catalogue_.chants[index] : nullptr;
+    const Catalogue& catalogue = chants_.catalogue();
+    return index < catalogue.chants.size() ? &catalogue.chants[index] : nullptr;
 }
 
-void ChantsWindow::PlaySelected() {
-    if (const CatalogueChant* chant = SelectedChant()) {
-        PlayChant(game_, *chant, player_);
-    }
-}
-
-void ChantsWindow::RemoveSelected() {
-    const CatalogueChant* chant = SelectedChant();
-    if (chant == nullptr) {
-        return;
-    }
-    const ChantRef which = chant->chant;
-    if (!Confirm(window_, RemoveQuestion(which, texts_))) {
-        return;
-    }
-    const auto failure = RemoveChantFiles(game_, which, player_, survey_);
-    Reload();
-    if (failure) {
-        ShowMessage(*failure);
-    }
-}
-
-void ChantsWindow::Repair() {
-    const bool dropMissing =
-        ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const auto message = RepairGame(game_, dropMissing, survey_, texts_);
-    Reload();
-    if (message) {
-        ShowMessage(*message);
-    }
-}
-
-void ChantsWindow::Undo() {
-    const auto failure = UndoLatest(game_, player_, survey_);
-    Reload();
-    if (failure) {
-        ShowMessage(*failure);
-    }
-}
-
-void ChantsWindow::ShowLatestChange() {
-    const UndoButton button = UndoButtonFor(game_, texts_);
-    const HWND undo = Control(kUndoChangeId);
-    SetWindowTextUtf8(undo, button.caption);
-    ::EnableWindow(undo, button.enabled);
-}
-
-void ChantsWindow::ShowError(const std::string& text) {
-    ShowMessage(ErrorMessage(text));
-}
-
-void ChantsWindow::ShowMessage(const Message& message) {
-    messages_.Show(message);
-    // Wine enables every window again when a box closes; the owner stays disabled meanwhile.
-    if (showing_) {
-        ::EnableWindow(owner_, FALSE);
-    }
+bool ChantsWindow::DropsMissing() const {
+    return ::SendMessageW(Control(kDropMissingId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 LRESULT ChantsWindow::OnNotify(const NMHDR& header) {
@@ -487,7 +381,7 @@ LRESULT ChantsWindow::OnNotify(const NMHDR& header) {
     if (header.code == LVN_COLUMNCLICK) {
         SortBy(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
     } else if (header.code == NM_DBLCLK) {
-        PlaySelected();
+        chants_.Play(SelectedChant());
     }
     return 0;
 }
@@ -502,16 +396,16 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                     }
                     return 0;
                 case kPlayChantId:
-                    PlaySelected();
+                    chants_.Play(SelectedChant());
                     return 0;
                 case kRemoveChantId:
-                    RemoveSelected();
+                    chants_.Remove(SelectedChant());
                     return 0;
                 case kRepairChantsId:
-                    Repair();
+                    chants_.Repair(DropsMissing());
                     return 0;
                 case kUndoChangeId:
-                    Undo();
+                    chants_.Undo();
                     return 0;
                 case kTargetComboId:
                     if (HIWORD(wParam) == CBN_SELCHANGE) {
@@ -541,26 +435,8 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         case kMeasuredMessage:
             TakeMeasures();
             return 0;
-        case WM_SIZE:
-            if (fonts_ != nullptr) {
-                Layout();
-            }
-            return 0;
-        case WM_GETMINMAXINFO: {
-            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {Scale(360, dpi_), Scale(200, dpi_)};
-            return 0;
-        }
-        case WM_CLOSE:
-            showing_ = false;
-            return 0;
-        case WM_DESTROY:
-            // The owner going takes this window with it.
-            showing_ = false;
-            window_ = nullptr;
-            return 0;
         default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+            return HandleFrameMessage(window, message, wParam, lParam);
     }
 }
 

@@ -3,19 +3,20 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "audio/preview_player.h"
-#include "app/window_levelling.h"
-#include "core/chant_catalogue.h"
 #include "app/chants_table.h"
+#include "app/installed_chants.h"
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "audio/preview_player.h"
+#include "core/chant_catalogue.h"
 #include "core/settings.h"
-#include "win32/window_fonts.h"
+#include "win32/modal_window.h"
 
 namespace stadivox::win32 {
 
@@ -25,7 +26,7 @@ namespace stadivox::win32 {
 // the game's latest change and names it, and the loudness target (the player's setting, changed
 // here) with Level, which brings the chosen chants, or all, to it as one change. Shown modally
 // over the main window, in the language of the texts given.
-class ChantsWindow {
+class ChantsWindow final : public ModalWindow, private InstalledChantsView, private MessageService {
 public:
     static constexpr wchar_t kClassName[] = L"StadivoxChantsWindow";
     // Posted by the loudness survey's worker when it has measured a chant.
@@ -35,37 +36,36 @@ public:
                  MessageService& messages, const LanguageTexts& texts, LoudnessSetting& loudness);
     ChantsWindow(const ChantsWindow&) = delete;
     ChantsWindow& operator=(const ChantsWindow&) = delete;
-    ~ChantsWindow();
-
-    HWND hwnd() const { return window_; }
-    HWND Control(int id) const { return ::GetDlgItem(window_, id); }
-    bool IsShown() const { return showing_; }
+    ~ChantsWindow() override;
 
     // Shows the window and returns when it is closed; the owner stays disabled until then.
     void ShowModal();
     // Reads the game again and measures its chants anew.
-    void Reload();
+    void Reload() { chants_.Reload(); }
     // Whether every chant shown has been measured.
-    bool MeasuringFinished() const { return !survey_ || survey_->Finished(); }
+    bool MeasuringFinished() const { return chants_.MeasuringFinished(); }
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // What the flows of the window ask of it.
+    bool Confirm(const std::string& question) override;
+    // The program's messages, the owner kept disabled after each box.
+    void Show(const Message& message) override;
+    void ShowChants() override;
+    void ShowUndo(const UndoButton& button) override;
+    std::function<void()> MeasuredNote() override;
+    void SetBusy(bool busy) override;
+    bool RunAside(const std::function<void()>& work) override;
+
     void CreateControls();
-    void Layout();
+    void Layout() override;
     // Fills the list with the rows the filter lets through, in the chosen order.
     void ShowRows();
     bool RowComesFirst(const ChantRow& a, const ChantRow& b) const;
     void SortBy(int column);
     const CatalogueChant* SelectedChant() const;
-    void PlaySelected();
-    void RemoveSelected();
-    void Repair();
-    void Undo();
-    // Names the change Undo would take back, or disables it when there is none.
-    void ShowLatestChange();
-    void ShowError(const std::string& text);
-    void ShowMessage(const Message& message);
+    bool DropsMissing() const;
     LRESULT OnNotify(const NMHDR& header);
     void ShowTarget();
     void TakeTarget();
@@ -74,25 +74,17 @@ private:
     // The chosen rows' chants (indexes in the catalogue); empty when none is chosen.
     std::vector<std::size_t> ChosenChants() const;
     void Level();
-    void SetBusy(bool busy);
 
-    HWND owner_;
-    GameFolder game_;
-    audio::PreviewPlayer& player_;
     MessageService& messages_;
     const LanguageTexts& texts_;
-    HWND window_ = nullptr;
-    UINT dpi_;
-    std::unique_ptr<WindowFonts> fonts_;
-    Catalogue catalogue_;
     std::vector<ChantRow> rows_;
     std::size_t sortColumn_ = kKindColumn;
     bool ascending_ = true;
-    bool showing_ = false;
     LoudnessSetting& loudness_;
-    bool levelling_ = false;
-    // Destroyed first: its worker may still post a note to this window.
-    std::unique_ptr<audio::LoudnessSurvey> survey_;
+    // A quit asked for while levelling, posted again once the report has been shown.
+    std::optional<int> quit_;
+    // Last, so its survey stops first: its worker may still post a note to this window.
+    InstalledChants chants_;
 };
 
 }  // namespace stadivox::win32

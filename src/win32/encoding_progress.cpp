@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "audio/decode_to_wav.h"
 #include "app/window_texts.h"
+#include "audio/decode_to_wav.h"
 #include "win32/message_loop.h"
 
 namespace stadivox::win32 {
@@ -43,23 +43,7 @@ void EncodingProgress::RunAside(HWND owner, const std::function<void()>& work) {
     const HWND bar = window_.bar();
     ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
     ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 30);
-    std::atomic<bool> finished = false;
-    {
-        const std::jthread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                // The work returns its failures as values; nothing may end the program here.
-            }
-            finished = true;
-        });
-        while (!finished) {
-            if (const auto quit = ProcessPendingMessages(owner)) {
-                quit_ = quit;
-            }
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    quit_ = RunAsideServingMessages(owner, work);
     window_.Hide();
     running_ = false;
     if (quit_) {

@@ -23,23 +23,16 @@ FolderList::FolderList(HWND parent, ShellIcons& icons)
                                   LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(kFolderListId),
                               ::GetModuleHandleW(nullptr), nullptr)),
-      icons_(icons) {}
+      icons_(icons),
+      moves_([this](const std::vector<FolderEntry>& entries) { ShowEntries(entries); },
+             [this](const std::string& folder) {
+                 if (onFolderChanged) {
+                     onFolderChanged(folder);
+                 }
+             }) {}
 
-bool FolderList::MoveTo(const fs::path& folder) {
-    std::optional<std::string> entered = EnterFolder(folder);
-    if (!entered) {
-        return false;
-    }
-    current_ = std::move(*entered);
-    Rebuild();
-    if (onFolderChanged) {
-        onFolderChanged(current_);
-    }
-    return true;
-}
-
-void FolderList::Rebuild() {
-    entries_ = FolderListEntries(PathFromUtf8(current_));
+void FolderList::ShowEntries(std::vector<FolderEntry> entries) {
+    entries_ = std::move(entries);
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     const UINT dpi = DpiOf(list_);
@@ -73,14 +66,9 @@ void FolderList::EntryChosen() {
     if (selected < 0 || static_cast<std::size_t>(selected) >= entries_.size()) {
         return;
     }
+    // A copy: the move shows new entries.
     const fs::path target = entries_[static_cast<std::size_t>(selected)].path;
-    if (FolderText(target) == current_) {
-        return;
-    }
-    if (!MoveTo(target)) {
-        // A folder that cannot be entered: the list stays where it was.
-        Rebuild();
-    }
+    moves_.Choose(target);
 }
 
 void FolderList::Draw(const DRAWITEMSTRUCT& item) {

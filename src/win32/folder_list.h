@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_list_moves.h"
 #include "app/folder_listing.h"
 #include "win32/shell_icons.h"
 
@@ -24,9 +25,9 @@ public:
 
     // Moves to the folder, makes it the process's current folder and tells onFolderChanged.
     // False, and nothing changes, when the folder cannot be entered.
-    bool MoveTo(const fs::path& folder);
+    bool MoveTo(const fs::path& folder) { return moves_.MoveTo(folder); }
     // UTF-8, with no trailing separator except for a drive's root.
-    const std::string& currentFolder() const { return current_; }
+    const std::string& currentFolder() const { return moves_.current(); }
     const std::vector<FolderEntry>& entries() const { return entries_; }
 
     // The parent passes the list's LBN_SELCHANGE here.
@@ -36,12 +37,12 @@ public:
     std::function<void(const std::string& folder)> onFolderChanged;
 
 private:
-    void Rebuild();
+    void ShowEntries(std::vector<FolderEntry> entries);
 
     HWND list_;
     ShellIcons& icons_;
-    std::string current_;
     std::vector<FolderEntry> entries_;
+    FolderListMoves moves_;
 };
 
 }  // namespace stadivox::win32

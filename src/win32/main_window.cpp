@@ -5,6 +5,7 @@
 
 #include "app/chant_texts.h"
 #include "app/drives.h"
+#include "app/dropped_batch.h"
 #include "app/folder_listing.h"
 #include "app/game_menu.h"
 #include "app/install_feedback.h"
@@ -15,6 +16,7 @@
 #include "win32/chant_id_dialog.h"
 #include "win32/chant_shaping_window.h"
 #include "win32/chants_window.h"
+#include "win32/controls.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/questions.h"
@@ -31,13 +33,6 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 // Files dropped on the window are installed once the drop has been answered: the file manager
 // waits for that answer.
 constexpr UINT kInstallDroppedMessage = WM_APP + 1;
-
-HWND MakeControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
-                 int id) {
-    return ::CreateWindowExW(0, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
-}
 
 }  // namespace
 
@@ -311,17 +306,17 @@ void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
     if (!game) {
         return;
     }
-    const auto kind = ChooseKind(window_, texts_);
-    if (!kind) {
-        return;
+    const auto summary = InstallDroppedBatch(
+        files, loudness_, texts_,
+        {[this] { return ChooseKind(window_, texts_); },
+         [&](const BatchPlan& plan) {
+             std::expected<BatchResult, std::string> result;
+             RunAction([&] { result = InstallBatchWithProgress(*game, plan, texts_, window_); });
+             return result;
+         }});
+    if (summary) {
+        environment_.messages->Show(*summary);
     }
-    std::expected<BatchResult, std::string> result;
-    RunAction([&] {
-        result = InstallBatchWithProgress(
-            *game, audio::LevelledBySetting(PlanFromFiles(files, kind), loudness_), texts_,
-            window_);
-    });
-    environment_.messages->Show(BatchEndMessage(result, texts_));
 }
 
 void MainWindow::ShowChants() {

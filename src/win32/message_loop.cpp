@@ -1,5 +1,8 @@
 #include "win32/message_loop.h"
 
+#include <atomic>
+#include <thread>
+
 namespace stadivox::win32 {
 
 int RunMessageLoop(HWND window) {
@@ -27,6 +30,26 @@ std::optional<int> ProcessPendingMessages(HWND dialog) {
         }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
+    }
+    return quit;
+}
+
+std::optional<int> RunAsideServingMessages(const HWND& dialog, const std::function<void()>& work) {
+    std::optional<int> quit;
+    std::atomic<bool> finished = false;
+    const std::jthread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            // Nothing may end the program from here.
+        }
+        finished = true;
+    });
+    while (!finished) {
+        if (const auto asked = ProcessPendingMessages(dialog)) {
+            quit = asked;
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return quit;
 }

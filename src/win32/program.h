@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/running_program.h"
 #include "audio/audio_output.h"
-#include "audio/preview_player.h"
 #include "core/game_folder_lookup.h"
 #include "win32/chant_id_dialog.h"
 #include "win32/main_window.h"
@@ -21,32 +21,22 @@ struct ProgramEnvironment {
     std::function<std::unique_ptr<audio::AudioOutput>()> openOutput;
 };
 
-// The running program: the preview player and both windows, set up in the order the program
-// starts in (the sound output, then the settings, the game folder and the language, then the
-// windows), and taken down in reverse, the player last.
-class Program {
+// The Windows program: its windows made from the start-up state, the ID dialog following the
+// main window's language, the settings saved when the session ends.
+class Program final : public RunningProgram<MainWindow, ChantIdDialog> {
 public:
     // Empty when there is no sound output: the error has been shown and the program ends.
-    static std::unique_ptr<Program> Start(ProgramEnvironment environment);
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    ~Program();
+    static std::unique_ptr<Program> Start(ProgramEnvironment environment) {
+        return StartOnSoundOutput<Program>(std::move(environment));
+    }
 
     void Show(int showCommand);
-    // Saves what the program ends with; a failure is shown, and the program ends all the same.
-    void SaveSettings();
-
-    MainWindow& mainWindow() { return *mainWindow_; }
-    ChantIdDialog& idDialog() { return *idDialog_; }
-    audio::PreviewPlayer& player() { return player_; }
 
 private:
+    friend RunningProgram;
     Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOutput> output);
 
     ProgramEnvironment environment_;
-    audio::PreviewPlayer player_;
-    std::unique_ptr<MainWindow> mainWindow_;
-    std::unique_ptr<ChantIdDialog> idDialog_;
 };
 
 }  // namespace stadivox::win32

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
+#include <vector>
+
+#include "app/chant_texts.h"
 #include "app/message.h"
 #include "win32/wide_text.h"
 
@@ -14,12 +18,16 @@ bool Confirm(HWND owner, const std::string& question) {
 
 std::optional<ChantKind> ChooseKind(HWND owner, const LanguageTexts& texts) {
     // A message box cannot name its buttons; a task dialog (common controls 6) can.
-    const std::wstring player = Wide(texts[TextKey::Player]);
-    const std::wstring team = Wide(texts[TextKey::Team]);
+    std::vector<std::wstring> names;
+    for (const ChantKindFacts& facts : kChantKinds) {
+        names.push_back(Wide(KindText(facts.kind, texts)));
+    }
+    std::vector<TASKDIALOG_BUTTON> buttons;
+    for (std::size_t i = 0; i < kChantKinds.size(); ++i) {
+        buttons.push_back({KindAnswerId(kChantKinds[i].kind), names[i].c_str()});
+    }
     const std::wstring title = Wide(kApplicationTitle);
     const std::wstring question = Wide(texts[TextKey::BatchKindQuestion]);
-    const TASKDIALOG_BUTTON buttons[] = {{kPlayerAnswerId, player.c_str()},
-                                         {kTeamAnswerId, team.c_str()}};
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.hwndParent = owner;
@@ -28,18 +36,17 @@ std::optional<ChantKind> ChooseKind(HWND owner, const LanguageTexts& texts) {
     config.pszWindowTitle = title.c_str();
     config.pszMainIcon = TD_INFORMATION_ICON;
     config.pszContent = question.c_str();
-    config.cButtons = 2;
-    config.pButtons = buttons;
-    config.nDefaultButton = kPlayerAnswerId;
+    config.cButtons = static_cast<UINT>(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = KindAnswerId(kChantKinds.front().kind);
     int pressed = IDCANCEL;
     if (FAILED(::TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
         return std::nullopt;
     }
-    if (pressed == kPlayerAnswerId) {
-        return ChantKind::Player;
-    }
-    if (pressed == kTeamAnswerId) {
-        return ChantKind::Team;
+    for (const ChantKindFacts& facts : kChantKinds) {
+        if (pressed == KindAnswerId(facts.kind)) {
+            return facts.kind;
+        }
     }
     return std::nullopt;
 }

@@ -15,13 +15,13 @@
 #include "game_fixture.h"
 #include "tone_wav.h"
 
-namespace stadivox::audio {
+namespace stadivox {
 namespace {
 
 double MeasuredLufs(const std::string& file) {
-    const auto sound = ReadPcmSound(file);
+    const auto sound = audio::ReadPcmSound(file);
     EXPECT_TRUE(sound.has_value()) << file;
-    const auto loudness = MeasureLoudness(sound.value_or(PcmSound{}));
+    const auto loudness = audio::MeasureLoudness(sound.value_or(audio::PcmSound{}));
     return loudness && loudness->integrated ? *loudness->integrated : 0.0;
 }
 
@@ -123,4 +123,4 @@ TEST(LevelledSource, OnlyAnInstallThatReadsItsSourceIsLevelled) {
 }
 
 }  // namespace
-}  // namespace stadivox::audio
+}  // namespace stadivox

@@ -22,6 +22,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 class ChantsWindowTest : public test::ProgramFixture {
 protected:
     ChantsWindowTest() {

@@ -24,6 +24,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 // 20 seconds of a stereo sweep at 44100 Hz.
 constexpr char kRecording[] = "long44k.wav";
 constexpr int kRate = 44100;

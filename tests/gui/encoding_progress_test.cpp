@@ -11,6 +11,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 TEST(EncodingProgress, WindowIsShownWhileDecodingAndGoneAfter) {
     EncodingProgress progress;
     test::TempFolder folder;

@@ -20,6 +20,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 constexpr char kCp1251Name[] = "\xc3\xe8\xec\xed.wav";
 
 class InstallRoad : public test::ProgramFixture {

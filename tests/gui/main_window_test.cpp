@@ -18,6 +18,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 using MainWindowTest = test::ProgramFixture;
 
 std::string WineKey(const std::string& name, const std::string& path) {

@@ -7,6 +7,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     test::TempFolder program;
     test::TempFolder prefix;

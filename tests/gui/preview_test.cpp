@@ -9,6 +9,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 using test::RecordPeak;
 
 constexpr int kSilence = test::kSilentPeak;

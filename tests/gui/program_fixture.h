@@ -24,7 +24,7 @@
 namespace stadivox::test {
 
 // Answers the folder dialog as the test says, instead of waiting for a person.
-class AnsweringFolderDialog final : public FolderDialog {
+class AnsweringFolderDialog final : public qt::FolderDialog {
 public:
     std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
         starts.push_back(start);
@@ -40,7 +40,7 @@ public:
 };
 
 // Answers the windows' questions as the test says; with no answer left, no and cancel.
-class AnsweringQuestions final : public Questions {
+class AnsweringQuestions final : public qt::Questions {
 public:
     bool Confirm(QWidget*, const QString& question) override {
         asked.push_back(question);
@@ -85,7 +85,7 @@ protected:
 
     void Start() {
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
-        running = Program::Start(ProgramEnvironment{
+        running = qt::Program::Start(qt::ProgramEnvironment{
             program.path(),
             registry.get(),
             &messages,
@@ -107,8 +107,8 @@ protected:
         }
     }
 
-    MainWindow& Window() const { return running->mainWindow(); }
-    ChantIdDialog& Dialog() const { return running->idDialog(); }
+    qt::MainWindow& Window() const { return running->mainWindow(); }
+    qt::ChantIdDialog& Dialog() const { return running->idDialog(); }
 
     void WriteSettings(const std::string& body) const {
         program.Write("settings.ini", "[Settings]\r\n" + body);
@@ -124,9 +124,9 @@ protected:
         return widget;
     }
 
-    FolderList* Folders() const { return Find<FolderList>("folderList"); }
-    FileList* Files() const { return Find<FileList>("fileList"); }
-    FolderEdit* GameFolderEdit() const { return Find<FolderEdit>("gameFolderEdit"); }
+    qt::FolderList* Folders() const { return Find<qt::FolderList>("folderList"); }
+    qt::FileList* Files() const { return Find<qt::FileList>("fileList"); }
+    qt::FolderEdit* GameFolderEdit() const { return Find<qt::FolderEdit>("gameFolderEdit"); }
     QCheckBox* PlayCheck() const { return Find<QCheckBox>("playOnClickCheck"); }
     QRadioButton* English() const { return Find<QRadioButton>("englishRadio"); }
     QRadioButton* Russian() const { return Find<QRadioButton>("russianRadio"); }
@@ -147,7 +147,7 @@ protected:
     AnsweringFolderDialog folderDialog;
     AnsweringQuestions questions;
     std::unique_ptr<WinePrefixRegistry> registry;
-    std::unique_ptr<Program> running;
+    std::unique_ptr<qt::Program> running;
 
 private:
     fs::path startFolder_;

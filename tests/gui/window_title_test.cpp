@@ -14,6 +14,8 @@
 namespace stadivox {
 namespace {
 
+using namespace qt;
+
 // The window's _NET_WM_NAME, as xprop prints it: NAME(UTF8_STRING) = "title".
 QString ShownTitle(const QWidget& window) {
     QProcess xprop;

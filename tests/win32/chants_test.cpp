@@ -416,7 +416,7 @@ TEST_F(ChantsTest, SeveralDroppedFilesInstallAsABatchOfTheChosenKind) {
     const fs::path first = music.Write("31.mp3", Corpus("mono-22k-mpeg2.mp3"));
     const fs::path second = music.Write("pl_5.wav", Corpus("tone44k.wav"));
     const fs::path bad = music.Write("32.mp3", "no sound here");
-    const BoxAnswer team(kTeamAnswerId);
+    const BoxAnswer team(KindAnswerId(ChantKind::Team));
     Drop({first, second, bad});
     test::ProcessMessages();
     ASSERT_TRUE(team.done());
@@ -437,7 +437,7 @@ TEST_F(ChantsTest, DroppedFilesAreLevelledToTheSavedLoudness) {
     WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
                   "\r\nPlaySample=0\r\nLoudness=-20\r\n");
     Start();
-    const BoxAnswer player(kPlayerAnswerId);
+    const BoxAnswer player(KindAnswerId(ChantKind::Player));
     Drop({music.Write("pl_1.wav", test::ToneWav(2, 0.7)),
           music.Write("pl_2.wav", test::ToneWav(2, 0.05))});
     test::ProcessMessages();

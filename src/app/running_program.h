@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "app/message.h"
+#include "app/start_up.h"
+#include "audio/audio_output.h"
+#include "audio/preview_player.h"
+#include "core/file_system.h"
+#include "core/game_folder_lookup.h"
+
+namespace stadivox {
+
+// The running program, whichever shell shows it: the preview player and the shell's main window
+// and ID dialog, set up in the order the program starts in (the sound output, then the settings,
+// the game folder and the language, then the windows), and taken down in reverse, the player
+// last. The shell's own program makes its windows from the start-up state and binds them.
+template <class MainWindow, class IdDialog>
+class RunningProgram {
+public:
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    virtual ~RunningProgram() {
+        // The dialog refers to the main window's texts (and on Windows is owned by its window):
+        // it goes first.
+        idDialog_.reset();
+        mainWindow_.reset();
+    }
+
+    // Saves what the program ends with; a failure is shown, and the program ends all the same.
+    void SaveSettings() {
+        if (const auto failure = SaveEndState(settingsFolder_, mainWindow_->EndState())) {
+            messages_.Show(*failure);
+        }
+    }
+
+    MainWindow& mainWindow() { return *mainWindow_; }
+    IdDialog& idDialog() { return *idDialog_; }
+    audio::PreviewPlayer& player() { return player_; }
+
+protected:
+    // The sound output is opened before anything else. Without one there is no program: the
+    // box has been shown, and the program ends. `Environment` names the output's opener and the
+    // message service; the program's constructor takes the environment and the output.
+    template <class Program, class Environment>
+    static std::unique_ptr<Program> StartOnSoundOutput(Environment environment) {
+        std::unique_ptr<audio::AudioOutput> output = environment.openOutput();
+        if (!output) {
+            environment.messages->Show(NoSoundOutputMessage());
+            return nullptr;
+        }
+        return std::unique_ptr<Program>(new Program(std::move(environment), std::move(output)));
+    }
+
+    RunningProgram(fs::path settingsFolder, MessageService& messages,
+                   std::unique_ptr<audio::AudioOutput> output)
+        : settingsFolder_(std::move(settingsFolder)),
+          messages_(messages),
+          player_(std::move(output)) {}
+
+    // What the main window starts with, read from the settings before any window exists.
+    StartUpState ReadStartUp(const GameRegistry& registry) const {
+        return ReadStartUpState(settingsFolder_, registry);
+    }
+
+private:
+    fs::path settingsFolder_;
+    MessageService& messages_;
+    audio::PreviewPlayer player_;
+
+protected:
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<IdDialog> idDialog_;
+};
+
+}  // namespace stadivox
