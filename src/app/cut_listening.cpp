@@ -1,5 +1,7 @@
 #include "app/cut_listening.h"
 
+#include <expected>
+
 namespace stadivox {
 namespace {
 
@@ -9,15 +11,29 @@ bool SameCut(const audio::ChantShape& a, const audio::ChantShape& b) {
 
 }  // namespace
 
+std::optional<audio::ShapedSource> CutListening::Make(const audio::ChantShape& shape) {
+    std::optional<std::expected<audio::ShapedSource, std::string>> made;
+    making_ = true;
+    runAside_([&] { made.emplace(audio::ShapedSource::Make(source_, shape)); });
+    making_ = false;
+    if (!made || !*made) {
+        showReason_(made ? made->error() : std::string("The cut could not be made"));
+        return std::nullopt;
+    }
+    return std::move(**made);
+}
+
 void CutListening::Listen(const audio::ChantShape& shape) {
+    if (making_) {
+        return;
+    }
     const bool playing = playing_ && player_.IsPlaying();
     Stop();
     if (playing && playedShape_ && SameCut(*playedShape_, shape)) {
         return;
     }
-    auto made = audio::ShapedSource::Make(source_, shape);
+    auto made = Make(shape);
     if (!made) {
-        showReason_(made.error());
         return;
     }
     playing_.emplace(std::move(*made));
@@ -33,10 +49,12 @@ void CutListening::Stop() {
 }
 
 bool CutListening::Install(const audio::ChantShape& shape) {
+    if (making_) {
+        return false;
+    }
     Stop();
-    auto made = audio::ShapedSource::Make(source_, shape);
+    auto made = Make(shape);
     if (!made) {
-        showReason_(made.error());
         return false;
     }
     installed_.emplace(std::move(*made));

@@ -11,13 +11,22 @@ namespace stadivox {
 
 // What the cut and fade window plays and installs: the source shaped into a temporary WAV file
 // each time, so that what is heard is what goes into the game. A shape the shaping refuses
-// plays nothing and installs nothing; its reason goes to the window.
+// plays nothing and installs nothing; its reason goes to the window. The cut is made aside (a long
+// recording takes a while to decode) while the window goes on answering; a Listen or Install
+// asked for meanwhile is not taken.
 class CutListening {
 public:
     using ReasonShown = std::function<void(const std::string& reason)>;
+    // Runs `work` on a thread of its own while the window goes on answering, and returns once
+    // the work has ended.
+    using RunAside = std::function<void(const std::function<void()>& work)>;
 
-    CutListening(std::string source, audio::PreviewPlayer& player, ReasonShown showReason)
-        : source_(std::move(source)), player_(player), showReason_(std::move(showReason)) {}
+    CutListening(std::string source, audio::PreviewPlayer& player, ReasonShown showReason,
+                 RunAside runAside)
+        : source_(std::move(source)),
+          player_(player),
+          showReason_(std::move(showReason)),
+          runAside_(std::move(runAside)) {}
     CutListening(const CutListening&) = delete;
     CutListening& operator=(const CutListening&) = delete;
     ~CutListening() { Stop(); }
@@ -34,9 +43,14 @@ public:
     std::optional<audio::ShapedSource> TakeShaped();
 
 private:
+    // The shaped file, or the reason shown and nothing.
+    std::optional<audio::ShapedSource> Make(const audio::ChantShape& shape);
+
     std::string source_;
     audio::PreviewPlayer& player_;
     ReasonShown showReason_;
+    RunAside runAside_;
+    bool making_ = false;
     std::optional<audio::ShapedSource> playing_;
     std::optional<audio::ChantShape> playedShape_;
     std::optional<audio::ShapedSource> installed_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/run_aside.h"
 #include "gui/shown_text.h"
 #include "gui/window_font.h"
 
@@ -128,7 +129,9 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
       listen_(new QPushButton(ToText(texts[TextKey::ListenButton]), this)),
       install_(new QPushButton(ToText(texts[TextKey::ShapeInstall]), this)),
       cancel_(new QPushButton(ToText(texts[TextKey::ShapeCancel]), this)),
-      listening_(source_, player, [this](const std::string& reason) { ShowReason(reason); }) {
+      listening_(
+          source_, player, [this](const std::string& reason) { ShowReason(reason); },
+          [](const std::function<void()>& work) { RunAsideInEventLoop(work); }) {
     setObjectName(QStringLiteral("shapingWindow"));
     setWindowTitle(ToText(texts[TextKey::ShapeCaption]));
     setFont(WindowFont());

@@ -170,7 +170,14 @@ ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::Pr
                                        const LanguageTexts& texts)
     : ModalWindow(owner, {440, 240}),
       source_(std::move(source)),
-      listening_(source_, player, [this](const std::string& reason) { ShowReason(reason); }),
+      listening_(
+          source_, player, [this](const std::string& reason) { ShowReason(reason); },
+          [this](const std::function<void()>& work) {
+              // A quit request met meanwhile is posted again once the cut is made.
+              if (const auto quit = RunAsideServingMessages(window_, work)) {
+                  ::PostQuitMessage(*quit);
+              }
+          }),
       texts_(texts) {
     Create(this, kClassName, texts_[TextKey::ShapeCaption], shaping_layout::kClientWidth,
            shaping_layout::kClientHeight);
