@@ -11,7 +11,30 @@ bool SameCut(const audio::ChantShape& a, const audio::ChantShape& b) {
 
 }  // namespace
 
+std::string CutRefusalWords(const LanguageTexts& texts, const audio::CutRefusal& refusal) {
+    using Why = audio::CutRefusal::Why;
+    switch (refusal.why) {
+        case Why::NegativeTime:
+            return texts[TextKey::CutNegativeTime];
+        case Why::PastTheEnd:
+            return Filled(texts[TextKey::CutPastTheEnd],
+                          {{"%SECONDS%", audio::Tenths(refusal.seconds)}});
+        case Why::EndBeforeStart:
+            return texts[TextKey::CutEndBeforeStart];
+        case Why::FadeTooLong:
+            return Filled(texts[TextKey::CutFadeTooLong],
+                          {{"%SECONDS%", audio::Tenths(refusal.seconds)}});
+    }
+    return {};
+}
+
 std::optional<audio::ShapedSource> CutListening::Make(const audio::ChantShape& shape) {
+    if (sound_) {
+        if (const auto refused = audio::RefusedCut(shape, sound_->rate, sound_->frames)) {
+            showReason_(CutRefusalWords(texts_, *refused));
+            return std::nullopt;
+        }
+    }
     std::optional<std::expected<audio::ShapedSource, std::string>> made;
     making_ = true;
     runAside_([&] { made.emplace(audio::ShapedSource::Make(source_, shape)); });

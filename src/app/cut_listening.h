@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "app/language_texts.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 
@@ -21,16 +23,20 @@ public:
     // the work has ended.
     using RunAside = std::function<void(const std::function<void()>& work)>;
 
-    CutListening(std::string source, audio::PreviewPlayer& player, ReasonShown showReason,
-                 RunAside runAside)
+    CutListening(std::string source, audio::PreviewPlayer& player, const LanguageTexts& texts,
+                 ReasonShown showReason, RunAside runAside)
         : source_(std::move(source)),
           player_(player),
+          texts_(texts),
           showReason_(std::move(showReason)),
           runAside_(std::move(runAside)) {}
     CutListening(const CutListening&) = delete;
     CutListening& operator=(const CutListening&) = delete;
     ~CutListening() { Stop(); }
 
+    // The sound as the window read it: a cut that cannot be made of it is refused in the
+    // window's language, before the source is decoded again.
+    void KnowSound(int rate, std::size_t frames) { sound_ = SoundSize{rate, frames}; }
     // Plays the cut; a second Listen of the same cut while it plays stops it, a changed cut
     // starts again from its start.
     void Listen(const audio::ChantShape& shape);
@@ -46,8 +52,15 @@ private:
     // The shaped file, or the reason shown and nothing.
     std::optional<audio::ShapedSource> Make(const audio::ChantShape& shape);
 
+    struct SoundSize {
+        int rate = 0;
+        std::size_t frames = 0;
+    };
+
     std::string source_;
     audio::PreviewPlayer& player_;
+    const LanguageTexts& texts_;
+    std::optional<SoundSize> sound_;
     ReasonShown showReason_;
     RunAside runAside_;
     bool making_ = false;
@@ -55,5 +68,8 @@ private:
     std::optional<audio::ChantShape> playedShape_;
     std::optional<audio::ShapedSource> installed_;
 };
+
+// Why a cut cannot be made, in the window's language.
+std::string CutRefusalWords(const LanguageTexts& texts, const audio::CutRefusal& refusal);
 
 }  // namespace stadivox

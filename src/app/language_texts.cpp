@@ -78,6 +78,10 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"ShapeInstall", "Установить..."},
     {"ShapeCancel", "Отмена"},
     {"ShapeReading", "Чтение звука..."},
+    {"CutNegativeTime", "Время не может быть меньше нуля секунд"},
+    {"CutPastTheEnd", "Звук длится %SECONDS% с: здесь его не обрезать"},
+    {"CutEndBeforeStart", "Конец должен быть после начала"},
+    {"CutFadeTooLong", "Затухание не может быть длиннее кричалки (%SECONDS% с)"},
 }};
 
 }  // namespace

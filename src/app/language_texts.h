@@ -95,9 +95,15 @@ enum class TextKey : std::size_t {
     ShapeInstall,
     ShapeCancel,
     ShapeReading,
+    // Why the cut and fade window cannot make a cut: %SECONDS% where the sound's length, or the
+    // kept part's, goes.
+    CutNegativeTime,
+    CutPastTheEnd,
+    CutEndBeforeStart,
+    CutFadeTooLong,
 };
 
-inline constexpr std::size_t kTextKeyCount = 65;
+inline constexpr std::size_t kTextKeyCount = 69;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

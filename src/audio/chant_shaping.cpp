@@ -9,12 +9,6 @@
 namespace stadivox::audio {
 namespace {
 
-std::string Seconds(double seconds) {
-    const double tenths = std::round(seconds * 10) / 10;
-    std::string text = std::to_string(tenths);
-    return text.substr(0, text.find('.') + 2) + " s";
-}
-
 // Rounded half away from zero, as std::round, without a call per sample: the conversion to int
 // truncates, and the value is clamped first, so it always fits.
 std::int16_t Scaled(std::int16_t sample, double factor) {
@@ -50,9 +44,29 @@ bool TimesAreValid(const ChantShape& shape) {
 
 }  // namespace
 
+std::string Tenths(double seconds) {
+    const double tenths = std::round(seconds * 10) / 10;
+    std::string text = std::to_string(tenths);
+    return text.substr(0, text.find('.') + 2);
+}
+
+std::string CutRefusalText(const CutRefusal& refusal) {
+    switch (refusal.why) {
+        case CutRefusal::Why::NegativeTime:
+            return "Times must be zero or more seconds";
+        case CutRefusal::Why::PastTheEnd:
+            return "The sound lasts " + Tenths(refusal.seconds) + " s: it cannot be cut there";
+        case CutRefusal::Why::EndBeforeStart:
+            return "The end must come after the start";
+        case CutRefusal::Why::FadeTooLong:
+            return "A fade cannot be longer than the chant (" + Tenths(refusal.seconds) + " s)";
+    }
+    return {};
+}
+
 std::expected<ShapeFrames, std::string> FramesOfShape(const ChantShape& shape, int rate) {
     if (!TimesAreValid(shape)) {
-        return std::unexpected(std::string("Times must be zero or more seconds"));
+        return std::unexpected(CutRefusalText({CutRefusal::Why::NegativeTime}));
     }
     if (rate <= 0) {
         return std::unexpected(std::string("The sound has no rate"));
@@ -67,23 +81,35 @@ std::expected<ShapeFrames, std::string> FramesOfShape(const ChantShape& shape, i
     return at;
 }
 
-std::expected<KeptFrames, std::string> KeptFramesOf(const ChantShape& shape, const ShapeFrames& at,
-                                                    int rate, std::size_t frames) {
+std::expected<KeptFrames, CutRefusal> KeptFramesOf(const ChantShape& shape, const ShapeFrames& at,
+                                                   int rate, std::size_t frames) {
     const double length = static_cast<double>(frames) / rate;
     const double end = shape.end.value_or(length);
     if (shape.start.value_or(0) >= length || end > length + 0.5 / rate) {
-        return std::unexpected("The sound lasts " + Seconds(length) + ": it cannot be cut there");
+        return std::unexpected(CutRefusal{CutRefusal::Why::PastTheEnd, length});
     }
     const KeptFrames kept{at.first, std::min(at.end.value_or(frames), frames)};
     if (kept.last <= kept.first) {
-        return std::unexpected(std::string("The end must come after the start"));
+        return std::unexpected(CutRefusal{CutRefusal::Why::EndBeforeStart});
     }
     const std::size_t count = kept.last - kept.first;
     if (at.fadeIn > count || at.fadeOut > count) {
-        return std::unexpected("A fade cannot be longer than the chant (" +
-                               Seconds(static_cast<double>(count) / rate) + ")");
+        return std::unexpected(
+            CutRefusal{CutRefusal::Why::FadeTooLong, static_cast<double>(count) / rate});
     }
     return kept;
+}
+
+std::optional<CutRefusal> RefusedCut(const ChantShape& shape, int rate, std::size_t frames) {
+    if (!TimesAreValid(shape)) {
+        return CutRefusal{CutRefusal::Why::NegativeTime};
+    }
+    const auto at = FramesOfShape(shape, rate);
+    if (!at) {
+        return std::nullopt;  // no rate: nothing a cut could say
+    }
+    const auto kept = KeptFramesOf(shape, *at, rate, frames);
+    return kept ? std::nullopt : std::optional(kept.error());
 }
 
 void FadeIn(std::int16_t* samples, std::size_t from, std::size_t frames, std::size_t fadeFrames,
@@ -152,7 +178,7 @@ std::expected<ShapeReport, std::string> ShapeChant(PcmSound& sound, const ChantS
     }
     const auto kept = KeptFramesOf(shape, *at, sound.rate, sound.Frames());
     if (!kept) {
-        return std::unexpected(kept.error());
+        return std::unexpected(CutRefusalText(kept.error()));
     }
     const auto channels = static_cast<std::size_t>(std::max(sound.channels, 0));
     const std::size_t count = kept->last - kept->first;

@@ -37,14 +37,28 @@ struct ShapeFrames {
 // Refused when a time is negative or not a number, or the sound has no rate.
 std::expected<ShapeFrames, std::string> FramesOfShape(const ChantShape& shape, int rate);
 
+// Why a cut cannot be made of a sound, for each window to say in its own words.
+struct CutRefusal {
+    enum class Why { NegativeTime, PastTheEnd, EndBeforeStart, FadeTooLong };
+    Why why = Why::NegativeTime;
+    double seconds = 0;  // the sound's length (PastTheEnd), the kept part's (FadeTooLong)
+};
+// The refusal in the command line's words.
+std::string CutRefusalText(const CutRefusal& refusal);
+// Seconds as the refusals give them, in tenths: "20.0".
+std::string Tenths(double seconds);
+
 // The frames [first, last) kept of a sound of `frames` frames, or why it cannot be cut there:
 // a time past its end, an end before the start, a fade longer than what is kept.
 struct KeptFrames {
     std::size_t first = 0;
     std::size_t last = 0;
 };
-std::expected<KeptFrames, std::string> KeptFramesOf(const ChantShape& shape, const ShapeFrames& at,
-                                                    int rate, std::size_t frames);
+std::expected<KeptFrames, CutRefusal> KeptFramesOf(const ChantShape& shape, const ShapeFrames& at,
+                                                   int rate, std::size_t frames);
+// Whether the shape's cut can be made of a sound of `frames` frames at `rate`, before anything
+// is decoded again.
+std::optional<CutRefusal> RefusedCut(const ChantShape& shape, int rate, std::size_t frames);
 
 // Linear fades: the first frame of a fade in and the last of a fade out are silent. FadeIn
 // takes the `frames` frames at `samples`, which are frames `from` on of what is kept (a sound may

@@ -76,7 +76,7 @@ public:
     std::expected<ShapeReport, std::string> Finish(const std::string& source) {
         const auto kept = KeptFramesOf(shape_, at_, rate_, decoded_);
         if (!kept) {
-            return std::unexpected(kept.error());
+            return std::unexpected(CutRefusalText(kept.error()));
         }
         const std::size_t pendingFrames = pending_.size() / channels_;
         FadeOut(pending_.data() + (pendingFrames - at_.fadeOut) * channels_, at_.fadeOut,

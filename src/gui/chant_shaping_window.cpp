@@ -130,7 +130,7 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
       install_(new QPushButton(ToText(texts[TextKey::ShapeInstall]), this)),
       cancel_(new QPushButton(ToText(texts[TextKey::ShapeCancel]), this)),
       listening_(
-          source_, player, [this](const std::string& reason) { ShowReason(reason); },
+          source_, player, texts, [this](const std::string& reason) { ShowReason(reason); },
           [](const std::function<void()>& work) { RunAsideInEventLoop(work); }) {
     setObjectName(QStringLiteral("shapingWindow"));
     setWindowTitle(ToText(texts[TextKey::ShapeCaption]));
@@ -207,6 +207,7 @@ void ChantShapingWindow::ShowSound(std::expected<audio::PcmSound, std::string> s
         return;
     }
     const double length = audio::SoundLength(*sound);
+    listening_.KnowSound(sound->rate, sound->Frames());
     waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(*sound)));
     for (QDoubleSpinBox* field : {start_, end_, fadeIn_, fadeOut_}) {
         field->setEnabled(true);

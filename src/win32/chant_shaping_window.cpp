@@ -171,7 +171,7 @@ ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::Pr
     : ModalWindow(owner, {440, 240}),
       source_(std::move(source)),
       listening_(
-          source_, player, [this](const std::string& reason) { ShowReason(reason); },
+          source_, player, texts, [this](const std::string& reason) { ShowReason(reason); },
           [this](const std::function<void()>& work) {
               // A quit request met meanwhile is posted again once the cut is made.
               if (const auto quit = RunAsideServingMessages(window_, work)) {
@@ -291,6 +291,7 @@ void ChantShapingWindow::ShowSound() {
         return;
     }
     const double length = audio::SoundLength(**read);
+    listening_.KnowSound((*read)->rate, (*read)->Frames());
     waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(**read)));
     filling_ = true;
     SetField(kShapeEndId, length);
