@@ -122,9 +122,9 @@ private:
         final_ += frames;
     }
 
-    // The samples written are scaled where they lie, piece by piece on the free cores. (Asking
-    // the disk to take each piece as soon as it is done made the pass slower, not the flush
-    // after it quicker.)
+    // The samples written are scaled where they lie, piece by piece on the free cores, the disk
+    // taking each piece as soon as it is done, so that the flush before the rename finds little
+    // left. (Asking for the whole file after each piece made the pass slower instead.)
     void ScaleWrittenSamples(double factor) {
         const SampleScaler scaler(factor);
         File& file = writer_.file();
@@ -142,6 +142,7 @@ private:
                 }
                 scaler.Scale(piece.data(), wanted / sizeof(std::int16_t));
                 file.WriteAt(at, std::string_view(bytes, wanted));
+                file.StartWriteback(at, wanted);
             }
         });
         if (!scaled) {

@@ -97,6 +97,8 @@ public:
     // Asks the system to start writing what was written so far to the disk without waiting
     // for it, so that a later FlushToDisk finds little left to do. A hint only.
     void StartWriteback();
+    // The same for the `length` bytes from `offset` only: cheap to ask after each piece.
+    void StartWriteback(std::uint64_t offset, std::uint64_t length);
     std::uint64_t Size() const;
     // Gives a file made by CreateUnnamed the name `path`; fails when the name is taken.
     void GiveName(const fs::path& path);

@@ -182,6 +182,16 @@ void File::StartWriteback() {
 #endif
 }
 
+void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+#ifdef __linux__
+    ::sync_file_range(static_cast<int>(handle_), static_cast<off_t>(offset),
+                      static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 void File::Close() {
     const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
     // After close() fails on Linux the descriptor is gone all the same: never retry it.

@@ -178,6 +178,8 @@ void File::StartWriteback() {
     // Windows writes cached data back on its own schedule; FlushFileBuffers waits for the rest.
 }
 
+void File::StartWriteback(std::uint64_t, std::uint64_t) {}
+
 void File::Close() {
     const HANDLE handle = Native(std::exchange(handle_, kNoHandle));
     if (!::CloseHandle(handle)) {
