@@ -15,7 +15,11 @@ constexpr std::size_t kMostWaiting = 2;
 }  // namespace
 
 LoudnessAlongside::LoudnessAlongside(int rate, int channels)
-    : meter_(rate, channels), rate_(rate), channels_(std::max(channels, 0)) {
+    : meter_(rate, channels),
+      rate_(rate),
+      channels_(std::max(channels, 0)),
+      partSamples_((meter_.PartFrames() + meter_.FramesBeforePart()) *
+                   static_cast<std::size_t>(channels_)) {
     try {
         worker_ = std::thread([this] { Work(); });
     } catch (const std::system_error&) {
@@ -29,31 +33,55 @@ LoudnessAlongside::~LoudnessAlongside() {
 
 void LoudnessAlongside::Add(const std::int16_t* samples, std::size_t frames) {
     const auto channels = static_cast<std::size_t>(channels_);
-    const std::size_t partFrames = meter_.PartFrames();
     while (frames > 0 && channels > 0) {
-        const std::size_t partEnd = (filling_.index + 1) * partFrames;
-        const std::size_t taken = std::min(frames, partEnd - frames_);
-        filling_.samples.insert(filling_.samples.end(), samples, samples + taken * channels);
-        frames_ += taken;
+        const std::span<std::int16_t> room = Room();
+        const std::size_t taken = std::min(frames, room.size() / channels);
+        std::copy(samples, samples + taken * channels, room.begin());
+        Added(taken);
         samples += taken * channels;
         frames -= taken;
-        if (frames_ == partEnd) {
-            // The next part starts on the frames before it, which this one ends with.
-            Part next;
-            next.index = filling_.index + 1;
-            next.start = partEnd - meter_.FramesBeforePart();
-            {
-                const std::lock_guard lock(mutex_);
-                if (!spare_.empty()) {
-                    next.samples = std::move(spare_.back());
-                    spare_.pop_back();
-                }
-            }
-            next.samples.assign(filling_.samples.end() -
-                                    static_cast<std::ptrdiff_t>((partEnd - next.start) * channels),
-                                filling_.samples.end());
-            Hand(std::exchange(filling_, std::move(next)));
+    }
+}
+
+void LoudnessAlongside::StartFilling(std::size_t index, std::size_t start) {
+    filling_.index = index;
+    filling_.start = start;
+    filling_.used = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            filling_.samples = std::move(spare_.back());
+            spare_.pop_back();
         }
+    }
+    if (!filling_.samples) {
+        filling_.samples = std::make_unique_for_overwrite<std::int16_t[]>(partSamples_);
+    }
+}
+
+std::span<std::int16_t> LoudnessAlongside::Room() {
+    if (!filling_.samples) {
+        StartFilling(0, 0);
+    }
+    const std::size_t partEnd = (filling_.index + 1) * meter_.PartFrames();
+    return {filling_.samples.get() + filling_.used,
+            (partEnd - frames_) * static_cast<std::size_t>(channels_)};
+}
+
+void LoudnessAlongside::Added(std::size_t frames) {
+    const auto channels = static_cast<std::size_t>(channels_);
+    filling_.used += frames * channels;
+    frames_ += frames;
+    const std::size_t partEnd = (filling_.index + 1) * meter_.PartFrames();
+    if (frames_ == partEnd) {
+        // The next part starts on the frames before it, which this one ends with.
+        Part full = std::exchange(filling_, Part{});
+        StartFilling(full.index + 1, partEnd - meter_.FramesBeforePart());
+        const std::size_t carried = (partEnd - filling_.start) * channels;
+        std::copy(full.samples.get() + full.used - carried, full.samples.get() + full.used,
+                  filling_.samples.get());
+        filling_.used = carried;
+        Hand(std::move(full));
     }
 }
 
@@ -74,13 +102,12 @@ void LoudnessAlongside::Measure(Part& part) {
     try {
         meter_.MeasurePart(
             part.index,
-            PcmView{part.samples.data(), part.samples.size() / static_cast<std::size_t>(channels_),
-                    channels_, rate_},
+            PcmView{part.samples.get(), part.used / static_cast<std::size_t>(channels_), channels_,
+                    rate_},
             part.start);
     } catch (const std::exception&) {
         measured = false;
     }
-    part.samples.clear();
     const std::lock_guard lock(mutex_);
     failed_ = failed_ || !measured;
     spare_.push_back(std::move(part.samples));

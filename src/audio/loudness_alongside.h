@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,16 +29,23 @@ public:
 
     // The sound's next frames. A part is measured here when the measuring thread lags behind.
     void Add(const std::int16_t* samples, std::size_t frames);
+    // Room for the sound's next frames at the end of the part being filled (a frame at least),
+    // where a decoder may put them straight, saving a copy; Added takes them as added.
+    std::span<std::int16_t> Room();
+    void Added(std::size_t frames);
     // Every frame was added: the measures of the whole sound.
     std::expected<Loudness, std::string> Finish();
 
 private:
-    // A part's frames, with those before it that its measuring reads.
+    // A part's frames, with those before it that its measuring reads, in a buffer of the
+    // size every part needs (never cleared first: it is written before it is read).
     struct Part {
         std::size_t index = 0;
         std::size_t start = 0;  // the sound's frame of samples[0]
-        std::vector<std::int16_t> samples;
+        std::unique_ptr<std::int16_t[]> samples;
+        std::size_t used = 0;  // samples
     };
+    void StartFilling(std::size_t index, std::size_t start);
     void Hand(Part part);
     void Measure(Part& part);
     void Work();
@@ -51,7 +60,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Part> waiting_;
-    std::vector<std::vector<std::int16_t>> spare_;  // buffers measured parts leave, to reuse
+    std::size_t partSamples_ = 0;                         // a part's buffer
+    std::vector<std::unique_ptr<std::int16_t[]>> spare_;  // buffers measured parts leave
     bool failed_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +74,22 @@ public:
         pending_.insert(pending_.end(), kept, kept + keptFrames * channels_);
     }
 
+    // Room where the decoder may put the next frames straight, when each of them will be kept
+    // and final as it comes (no start still ahead, no end asked for, no fade out waiting): the
+    // measuring's own buffer, so that the decoded sound is never copied. Empty otherwise.
+    std::span<std::int16_t> RoomForNext() {
+        if (at_.end || at_.fadeOut > 0 || decoded_ < at_.first || !pending_.empty()) {
+            return {};
+        }
+        return meter_.Room();
+    }
+    // The decoder put `frames` frames in that room.
+    void AddedInRoom(std::size_t frames) {
+        decoded_ += frames;
+        Write(meter_.Room().data(), frames);
+        meter_.Added(frames);
+    }
+
     std::expected<ShapeReport, std::string> Finish(const std::string& source) {
         const auto kept = KeptFramesOf(shape_, at_, rate_, decoded_);
         if (!kept) {
@@ -108,9 +125,13 @@ public:
 private:
     // The next `frames` frames kept are final: faded in, written and measured.
     void MakeFinal(std::int16_t* samples, std::size_t frames) {
-        if (frames == 0) {
-            return;
+        if (frames > 0) {
+            Write(samples, frames);
+            meter_.Add(samples, frames);
         }
+    }
+
+    void Write(std::int16_t* samples, std::size_t frames) {
         FadeIn(samples, final_, frames, at_.fadeIn, channels_);
         const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
         writer_.file().Write(std::string_view(reinterpret_cast<const char*>(samples), bytes));
@@ -118,7 +139,6 @@ private:
             writer_.file().StartWriteback();
         }
         dataBytes_ += bytes;
-        meter_.Add(samples, frames);
         final_ += frames;
     }
 
@@ -209,15 +229,25 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
         const auto frameBytes = static_cast<std::size_t>(format.BytesPerFrame());
         const std::size_t blockBytes = kReadBytes - kReadBytes % frameBytes;
         while (writer.WantsMore()) {
-            const std::int64_t got =
-                decoder->Read(reinterpret_cast<char*>(block.data()), blockBytes);
+            const std::span<std::int16_t> room = writer.RoomForNext();
+            const bool straight = !room.empty();
+            const std::size_t wanted =
+                straight ? std::min(blockBytes, room.size_bytes() - room.size_bytes() % frameBytes)
+                         : blockBytes;
+            const std::int64_t got = decoder->Read(
+                reinterpret_cast<char*>(straight ? room.data() : block.data()), wanted);
             if (got == Decoder::kReadError) {
                 return std::unexpected("Decoding failed in " + source);
             }
             if (got == 0) {
                 break;
             }
-            writer.Add(block.data(), static_cast<std::size_t>(got) / frameBytes);
+            const std::size_t frames = static_cast<std::size_t>(got) / frameBytes;
+            if (straight) {
+                writer.AddedInRoom(frames);
+            } else {
+                writer.Add(block.data(), frames);
+            }
         }
         // The decoder's cores are free again for what is left to measure and scale.
         decoder.reset();

@@ -265,12 +265,15 @@ TEST_P(ShapedAsWritten, GivesWhatShapingTheWholeSoundGives) {
 constexpr std::nullopt_t kNoTime = std::nullopt;
 
 // The meter's parts are 30 s: 70 s leaves a short last part; 2 s to 62 s keeps two whole parts;
-// a 35 s fade out reaches back over a part's start.
+// once the start is passed, with no end and no fade out, the decoder writes into the meter's own
+// buffer; a 35 s fade out reaches back over a part's start.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShapedAsWritten,
     testing::Values(
         WrittenCase{"Levelled", 2, 44100, 70, kNoTime, kNoTime, 0, 0, -16.0},
         WrittenCase{"CutToWholePartsFadedAndLevelled", 2, 44100, 64, 2.0, 62.0, 1.5, 2.5, -23.0},
+        WrittenCase{"StartCutThenDecodedStraightIntoTheMeter", 2, 48000, 65, 1.3, kNoTime, 2, 0,
+                    -20.0},
         WrittenCase{"FadedOnlyMono48k", 1, 48000, 40, 0.25, kNoTime, 3, 4, kNoTime},
         WrittenCase{"LongFadeOutAndQuietTarget", 1, 44100, 65, kNoTime, 64.0, 0, 35, -40.0}),
     test::CaseName());
