@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "audio/loudness_alongside.h"
 #include "audio_corpus.h"
@@ -94,6 +96,27 @@ TEST(LoudnessMeter, AlongsideGivesWhatTheWholeSoundGives) {
         EXPECT_EQ(passing->integrated, whole->integrated);
         EXPECT_EQ(passing->truePeak, whole->truePeak);
     }
+}
+
+// The highest peak lies between samples late in a part, after a sample peak above those samples:
+// the oversampling finds it wherever it lies.
+TEST(LoudnessMeter, APeakBetweenSamplesAfterAHigherSampleIsFound) {
+    constexpr int kRate = 48000;
+    PcmSound sound{kRate, 2, {}};
+    for (int i = 0; i < 3 * kRate; ++i) {
+        // A second of a 997 Hz sine at 0.7, then a quarter of the rate at 0.9 whose samples all
+        // fall halfway between its peaks (0.64 each).
+        const double value = i < kRate
+                                 ? 0.7 * std::sin(2 * std::numbers::pi * 997 * i / kRate)
+                                 : 0.9 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4);
+        const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
+        sound.samples.insert(sound.samples.end(), {sample, sample});
+    }
+    const auto parts = MeasureLoudness(sound);
+    const auto onePass = MeasureLoudnessOnOneState(sound);
+    ASSERT_TRUE(parts && onePass && parts->truePeak && onePass->truePeak);
+    EXPECT_NEAR(*parts->truePeak, *onePass->truePeak, 0.01);
+    EXPECT_GT(*parts->truePeak, 20 * std::log10(0.85)) << "the peak between the samples";
 }
 
 TEST(LoudnessMeter, SilenceHasNeitherMeasure) {
