@@ -67,9 +67,7 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
         }
         file.Write(std::string_view(batch.data(), batched));
 
-        const WavSizes sizes = *SizesForFile(fileSize);
-        file.WriteAt(4, std::string_view(LittleEndian32(sizes.riffSize).data(), 4));
-        file.WriteAt(40, std::string_view(LittleEndian32(sizes.dataSize).data(), 4));
+        PatchSizes(file, *SizesForFile(fileSize));
         writer.Commit();
     } catch (const std::exception& error) {
         // File system errors, and anything else (memory): never past the caller's windows.

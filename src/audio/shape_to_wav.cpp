@@ -28,15 +28,14 @@ constexpr std::size_t kReadBytes = 1 << 20;
 class ShapedWavWriter {
 public:
     ShapedWavWriter(const ChantShape& shape, const ShapeFrames& at, const DecodedFormat& format,
-                    const std::string& target)
-        : shape_(shape),
+                    const std::string& source, const std::string& target)
+        : source_(source),
+          shape_(shape),
           at_(at),
           rate_(format.rate),
           channels_(static_cast<std::size_t>(format.channels)),
           writer_(PathFromUtf8(target)),
-          meter_(format.rate, format.channels),
-          // Without a gain the samples written are final: the disk may have them at once.
-          writeBackEarly_(!shape.loudness) {
+          meter_(format.rate, format.channels) {
         const WavHeader header = MakeWavHeader(static_cast<std::uint16_t>(format.channels),
                                                static_cast<std::uint32_t>(format.rate), 16);
         writer_.file().Write(std::string_view(header.data(), header.size()));
@@ -90,7 +89,7 @@ public:
         meter_.Added(frames);
     }
 
-    std::expected<ShapeReport, std::string> Finish(const std::string& source) {
+    std::expected<ShapeReport, std::string> Finish() {
         const auto kept = KeptFramesOf(shape_, at_, rate_, decoded_);
         if (!kept) {
             return std::unexpected(CutRefusalText(kept.error()));
@@ -111,13 +110,7 @@ public:
         if (const double factor = GainFactor(*report); factor != 1) {
             ScaleWrittenSamples(factor);
         }
-        const auto sizes = SizesForFile(kWavHeaderSize + dataBytes_);
-        if (!sizes) {
-            return std::unexpected("The decoded audio is too long for a WAV file: " + source);
-        }
-        File& file = writer_.file();
-        file.WriteAt(4, std::string_view(LittleEndian32(sizes->riffSize).data(), 4));
-        file.WriteAt(40, std::string_view(LittleEndian32(sizes->dataSize).data(), 4));
+        PatchSizes(writer_.file(), *SizesForFile(kWavHeaderSize + DataBytes()));
         writer_.Commit();
         return report;
     }
@@ -131,15 +124,23 @@ private:
         }
     }
 
+    // Refused as soon as the chant outgrows a WAV file's 32-bit sizes.
     void Write(std::int16_t* samples, std::size_t frames) {
-        FadeIn(samples, final_, frames, at_.fadeIn, channels_);
-        const std::size_t bytes = frames * channels_ * sizeof(std::int16_t);
-        writer_.file().Write(std::string_view(reinterpret_cast<const char*>(samples), bytes));
-        if (writeBackEarly_) {
+        final_ += frames;
+        if (!SizesForFile(kWavHeaderSize + DataBytes())) {
+            throw std::runtime_error("The decoded audio is too long for a WAV file: " + source_);
+        }
+        FadeIn(samples, final_ - frames, frames, at_.fadeIn, channels_);
+        writer_.file().Write(std::string_view(reinterpret_cast<const char*>(samples),
+                                              frames * channels_ * sizeof(std::int16_t)));
+        // Without a gain the samples written are final: the disk may have them at once.
+        if (!shape_.loudness) {
             writer_.file().StartWriteback();
         }
-        dataBytes_ += bytes;
-        final_ += frames;
+    }
+
+    std::uint64_t DataBytes() const {
+        return std::uint64_t{final_} * channels_ * sizeof(std::int16_t);
     }
 
     // The samples written are scaled where they lie, piece by piece on the free cores, the disk
@@ -149,14 +150,15 @@ private:
         const SampleScaler scaler(factor);
         File& file = writer_.file();
         const std::size_t lanes = std::max<std::size_t>(1, DecodingCoreCount());
-        const std::uint64_t pieces = (dataBytes_ + kReadBytes - 1) / kReadBytes;
+        const std::uint64_t dataBytes = DataBytes();
+        const std::uint64_t pieces = (dataBytes + kReadBytes - 1) / kReadBytes;
         const bool scaled = RunOnFreeCores(lanes, [&](std::size_t lane) {
             std::vector<std::int16_t> piece(kReadBytes / sizeof(std::int16_t));
             auto* bytes = reinterpret_cast<char*>(piece.data());
             for (std::uint64_t i = lane; i < pieces; i += lanes) {
                 const std::uint64_t at = kWavHeaderSize + i * kReadBytes;
                 const auto wanted = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(kReadBytes, dataBytes_ - i * kReadBytes));
+                    std::min<std::uint64_t>(kReadBytes, dataBytes - i * kReadBytes));
                 if (file.ReadAt(at, bytes, wanted) != wanted) {
                     throw std::runtime_error("The written samples could not be read back");
                 }
@@ -170,16 +172,15 @@ private:
         }
     }
 
+    std::string source_;
     ChantShape shape_;
     ShapeFrames at_;
     int rate_ = 0;
     std::size_t channels_ = 0;
     AtomicFileWriter writer_;
     LoudnessAlongside meter_;
-    bool writeBackEarly_ = false;
     std::size_t decoded_ = 0;            // frames of the source
     std::size_t final_ = 0;              // frames kept and written
-    std::uint64_t dataBytes_ = 0;        // written after the header
     std::vector<std::int16_t> pending_;  // kept frames a fade out may still reach
 };
 
@@ -224,7 +225,7 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
         return std::unexpected(at.error());
     }
     try {
-        ShapedWavWriter writer(shape, *at, format, target);
+        ShapedWavWriter writer(shape, *at, format, source, target);
         std::vector<std::int16_t> block(kReadBytes / sizeof(std::int16_t));
         const auto frameBytes = static_cast<std::size_t>(format.BytesPerFrame());
         const std::size_t blockBytes = kReadBytes - kReadBytes % frameBytes;
@@ -251,7 +252,7 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
         }
         // The decoder's cores are free again for what is left to measure and scale.
         decoder.reset();
-        return writer.Finish(source);
+        return writer.Finish();
     } catch (const std::exception& error) {
         // File system errors, and anything else (memory): never past the caller's windows.
         return std::unexpected(std::string(error.what()));

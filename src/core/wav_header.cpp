@@ -67,4 +67,9 @@ int ProgressPercent(std::int64_t position, std::int64_t length) {
     return static_cast<int>(percent);
 }
 
+void PatchSizes(File& file, const WavSizes& sizes) {
+    file.WriteAt(4, std::string_view(LittleEndian32(sizes.riffSize).data(), 4));
+    file.WriteAt(40, std::string_view(LittleEndian32(sizes.dataSize).data(), 4));
+}
+
 }  // namespace stadivox

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/file_system.h"
+
 namespace stadivox {
 
 inline constexpr std::uint32_t kWavHeaderSize = 44;
@@ -23,6 +25,9 @@ struct WavSizes {
 std::optional<WavSizes> SizesForFile(std::uint64_t fileSize);
 
 std::array<char, 4> LittleEndian32(std::uint32_t value);
+
+// Writes the sizes into the header at the start of a file that was written with placeholders.
+void PatchSizes(File& file, const WavSizes& sizes);
 
 // The progress of a decoding in percent, truncated: position ÷ length × 100. An unknown or
 // empty length gives 0; a length smaller than the position gives more than 100.
