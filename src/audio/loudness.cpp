@@ -77,14 +77,23 @@ struct BiquadState {
 
 // 4x oversampling for the true peak: a 49-tap sinc under a Hann window, as BS.1770's annex
 // suggests, split into its four phases. Phase 0 is the sample itself; phases 1 to 3 have 12
-// taps each, over the sample and the 11 before it.
-constexpr int kPhaseTaps = 12;
-using PhaseFilters = std::array<std::array<float, kPhaseTaps>, 3>;
+// taps each, over the sample and the 11 before it. The middle phase is symmetric and the outer
+// two mirror each other, so each pair of samples as far from the taps' centre, summed and
+// differenced (exactly: they are 16-bit values), serves all three phases: 18 multiplications
+// for the three points between two samples instead of 36.
+constexpr std::size_t kPhaseTaps = 12;
+constexpr std::size_t kTapPairs = kPhaseTaps / 2;
 
-PhaseFilters MakePhaseFilters() {
-    PhaseFilters phases{};
+struct PeakFilter {
+    std::array<float, kTapPairs> middle;           // on a pair's sum
+    std::array<float, kTapPairs> outerSum;         // half the outer taps' sum, on a pair's sum
+    std::array<float, kTapPairs> outerDifference;  // half their difference, on the difference
+};
+
+PeakFilter MakePeakFilter() {
     constexpr int taps = 49;
     constexpr int factor = 4;
+    std::array<std::array<double, kPhaseTaps>, 3> phases{};
     for (int j = 0; j < taps; ++j) {
         if (j % factor == 0) {
             continue;
@@ -93,72 +102,120 @@ PhaseFilters MakePhaseFilters() {
         const double x = m * std::numbers::pi / factor;
         const double window = 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (taps - 1)));
         phases[static_cast<std::size_t>(j % factor - 1)][static_cast<std::size_t>(j / factor)] =
-            static_cast<float>(std::sin(x) / x * window);
+            std::sin(x) / x * window;
     }
-    return phases;
+    PeakFilter filter{};
+    for (std::size_t t = 0; t < kTapPairs; ++t) {
+        const std::size_t mirror = kPhaseTaps - 1 - t;
+        filter.middle[t] = static_cast<float>(phases[1][t]);
+        filter.outerSum[t] = static_cast<float>((phases[0][t] + phases[0][mirror]) / 2);
+        filter.outerDifference[t] = static_cast<float>((phases[0][t] - phases[0][mirror]) / 2);
+    }
+    return filter;
 }
 
-const PhaseFilters& Phases() {
-    static const PhaseFilters phases = MakePhaseFilters();
-    return phases;
+const PeakFilter& ThePeakFilter() {
+    static const PeakFilter filter = MakePeakFilter();
+    return filter;
 }
 
-// The highest magnitude of the samples and of the three phases between each sample and the one
-// before it. `x` holds kPhaseTaps - 1 samples of history before its `count` samples. Written
-// on vectors of eight so that the compiler keeps eight outputs in each register.
 using Floats8 = float __attribute__((vector_size(32)));
+using Bits8 = std::uint32_t __attribute__((vector_size(32)));
 
+// The highest magnitude of `count` frames of `Channels` interleaved channels and of the three
+// points the oversampling puts between each frame and the one before it. `x` holds
+// kPhaseTaps - 1 frames of history before them. Written on vectors of eight values so that
+// the compiler keeps eight outputs in each register, whichever channels they belong to.
+template <std::size_t Channels>
 [[gnu::always_inline]] inline float PeakOfVectors(const float* x, std::size_t count) {
-    const PhaseFilters& phases = Phases();
+    const PeakFilter& filter = ThePeakFilter();
+    const float* first = x + (kPhaseTaps - 1) * Channels;
+    const std::size_t values = count * Channels;
     Floats8 peak{};
     std::size_t n = 0;
-    for (; n + 8 <= count; n += 8) {
-        Floats8 one{};
-        Floats8 two{};
-        Floats8 three{};
+    for (; n + 8 <= values; n += 8) {
+        Floats8 middle{};
+        Floats8 outerSum{};
+        Floats8 outerDifference{};
+        for (std::size_t t = 0; t < kTapPairs; ++t) {
+            Floats8 near;
+            Floats8 far;
+            std::memcpy(&near, first + n - t * Channels, sizeof near);
+            std::memcpy(&far, first + n - (kPhaseTaps - 1 - t) * Channels, sizeof far);
+            const Floats8 sum = near + far;
+            middle += filter.middle[t] * sum;
+            outerSum += filter.outerSum[t] * sum;
+            outerDifference += filter.outerDifference[t] * (near - far);
+        }
         Floats8 sample;
-        std::memcpy(&sample, x + kPhaseTaps - 1 + n, sizeof sample);
-        for (int t = 0; t < kPhaseTaps; ++t) {
-            Floats8 v;
-            std::memcpy(&v, x + kPhaseTaps - 1 + n - static_cast<std::size_t>(t), sizeof v);
-            one += phases[0][static_cast<std::size_t>(t)] * v;
-            two += phases[1][static_cast<std::size_t>(t)] * v;
-            three += phases[2][static_cast<std::size_t>(t)] * v;
+        std::memcpy(&sample, first + n, sizeof sample);
+        // Magnitudes by the sign bit, and the larger of each two, as one instruction each.
+        std::array<Floats8, 4> points = {outerSum + outerDifference, outerSum - outerDifference,
+                                         middle, sample};
+        for (Floats8& point : points) {
+            Bits8 bits;
+            std::memcpy(&bits, &point, sizeof bits);
+            bits &= 0x7fffffffU;
+            std::memcpy(&point, &bits, sizeof bits);
         }
-        for (Floats8* value : {&one, &two, &three, &sample}) {
-            const Floats8 magnitude = *value < 0 ? -*value : *value;
-            peak = magnitude > peak ? magnitude : peak;
-        }
+        const Floats8 first2 = points[0] > points[1] ? points[0] : points[1];
+        const Floats8 last2 = points[2] > points[3] ? points[2] : points[3];
+        const Floats8 larger = first2 > last2 ? first2 : last2;
+        peak = larger > peak ? larger : peak;
     }
     float highest = 0;
     for (int lane = 0; lane < 8; ++lane) {
         highest = std::max(highest, peak[lane]);
     }
-    for (; n < count; ++n) {
-        const float* at = x + kPhaseTaps - 1 + n;
-        highest = std::max(highest, std::abs(*at));
-        for (const auto& phase : phases) {
-            float sum = 0;
-            for (int t = 0; t < kPhaseTaps; ++t) {
-                sum += phase[static_cast<std::size_t>(t)] * *(at - t);
-            }
-            highest = std::max(highest, std::abs(sum));
+    for (; n < values; ++n) {
+        float middle = 0;
+        float outerSum = 0;
+        float outerDifference = 0;
+        for (std::size_t t = 0; t < kTapPairs; ++t) {
+            const float near = first[n - t * Channels];
+            const float far = first[n - (kPhaseTaps - 1 - t) * Channels];
+            middle += filter.middle[t] * (near + far);
+            outerSum += filter.outerSum[t] * (near + far);
+            outerDifference += filter.outerDifference[t] * (near - far);
         }
+        highest =
+            std::max({highest, std::abs(first[n]), std::abs(middle),
+                      std::abs(outerSum + outerDifference), std::abs(outerSum - outerDifference)});
     }
     return highest;
 }
 
+// Puts `count` frames of `samples` after the history in `x` and tells the highest magnitude
+// of them and of the points between; leaves their last frames in `x` as the next history.
+template <std::size_t Channels>
+[[gnu::always_inline]] inline float PeakOfStretch(const std::int16_t* samples, std::size_t count,
+                                                  float* x) {
+    constexpr std::size_t kHistory = (kPhaseTaps - 1) * Channels;
+    const std::size_t values = count * Channels;
+    for (std::size_t i = 0; i < values; ++i) {
+        x[kHistory + i] = samples[i];
+    }
+    const float highest = PeakOfVectors<Channels>(x, count);
+    for (std::size_t i = 0; i < kHistory; ++i) {
+        x[i] = x[values + i];
+    }
+    return highest;
+}
+
+using PeakFunction = float (*)(const std::int16_t*, std::size_t, std::size_t, float*);
+
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2,fma")]] float PeakWithAvx2(const float* x, std::size_t count) {
-    return PeakOfVectors(x, count);
+[[gnu::target("avx2,fma")]] float PeakWithAvx2(const std::int16_t* samples, std::size_t count,
+                                               std::size_t channels, float* x) {
+    return channels == 1 ? PeakOfStretch<1>(samples, count, x)
+                         : PeakOfStretch<2>(samples, count, x);
 }
 #endif
 
-float PeakPlain(const float* x, std::size_t count) {
-    return PeakOfVectors(x, count);
+float PeakPlain(const std::int16_t* samples, std::size_t count, std::size_t channels, float* x) {
+    return channels == 1 ? PeakOfStretch<1>(samples, count, x)
+                         : PeakOfStretch<2>(samples, count, x);
 }
-
-using PeakFunction = float (*)(const float*, std::size_t);
 
 // Whether the AVX2 code measures: where the processor has it, unless STADIVOX_LOUDNESS_PLAIN is
 // set, which the tests use to hold the plain code to the same measures on any machine.
@@ -240,10 +297,11 @@ struct KWeightingLanes {
 
 // One sample into every chain; its K-weighted square added to `energy` unless that is null.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline void StepLanes(KWeightingLanes& lanes,
-                                                                      const int* samples,
+                                                                      __m256i samples,
                                                                       __m256d* energy) {
     for (int v = 0; v < 2; ++v) {
-        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4 * v));
+        const __m128i raw =
+            v == 0 ? _mm256_castsi256_si128(samples) : _mm256_extracti128_si256(samples, 1);
         const __m256d x = _mm256_mul_pd(_mm256_cvtepi32_pd(raw), lanes.scale);
         const __m256d y = _mm256_fmadd_pd(lanes.sb0, x, lanes.shelf1[v]);
         lanes.shelf1[v] =
@@ -255,6 +313,43 @@ struct KWeightingLanes {
         lanes.pass2[v] = _mm256_fnmadd_pd(lanes.ha2, out, y);
         if (energy != nullptr) {
             energy[v] = _mm256_fmadd_pd(out, out, energy[v]);
+        }
+    }
+}
+
+// Runs of frames of each stream, read at once, turned into one vector per frame that holds that
+// frame of every stream in chain order (a stereo frame is 32 bits, left then right).
+// Stereo: four streams of four frames.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void TurnRuns(__m128i (&runs)[4]) {
+    const __m128i early01 = _mm_unpacklo_epi32(runs[0], runs[1]);
+    const __m128i early23 = _mm_unpacklo_epi32(runs[2], runs[3]);
+    const __m128i late01 = _mm_unpackhi_epi32(runs[0], runs[1]);
+    const __m128i late23 = _mm_unpackhi_epi32(runs[2], runs[3]);
+    runs[0] = _mm_unpacklo_epi64(early01, early23);
+    runs[1] = _mm_unpackhi_epi64(early01, early23);
+    runs[2] = _mm_unpacklo_epi64(late01, late23);
+    runs[3] = _mm_unpackhi_epi64(late01, late23);
+}
+
+// Mono: eight streams of eight frames.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void TurnRuns(__m128i (&runs)[8]) {
+    __m128i pairs[8];  // two streams' frames, alternating
+    for (std::size_t k = 0; k < 4; ++k) {
+        pairs[k] = _mm_unpacklo_epi16(runs[2 * k], runs[2 * k + 1]);
+        pairs[k + 4] = _mm_unpackhi_epi16(runs[2 * k], runs[2 * k + 1]);
+    }
+    __m128i quads[8];  // four streams' frames, two frames each
+    for (std::size_t k = 0; k < 4; ++k) {
+        quads[2 * k] = _mm_unpacklo_epi32(pairs[2 * k], pairs[2 * k + 1]);
+        quads[2 * k + 1] = _mm_unpackhi_epi32(pairs[2 * k], pairs[2 * k + 1]);
+    }
+    // quads: frames 0-1, 2-3 of streams 0-3; 0-1, 2-3 of streams 4-7; then frames 4-7 alike.
+    for (std::size_t k = 0; k < 2; ++k) {
+        for (std::size_t half = 0; half < 2; ++half) {
+            const __m128i low = quads[4 * k + half];
+            const __m128i high = quads[4 * k + 2 + half];
+            runs[4 * k + 2 * half] = _mm_unpacklo_epi64(low, high);
+            runs[4 * k + 2 * half + 1] = _mm_unpackhi_epi64(low, high);
         }
     }
 }
@@ -277,35 +372,50 @@ template <std::size_t Channels>
     }
     KWeightingLanes lanes;
     SetUpLanes(lanes, KWeightingFor(sound.rate));
-    std::array<std::ptrdiff_t, 8> start{};
-    for (std::size_t j = 0; j < 8; ++j) {
-        const std::size_t stream = j / Channels;
-        start[j] = static_cast<std::ptrdiff_t>(
-            (from + stream * perStream * blockFrames) * Channels + j % Channels);
+    std::array<std::ptrdiff_t, kStreams> start{};
+    for (std::size_t stream = 0; stream < kStreams; ++stream) {
+        start[stream] =
+            static_cast<std::ptrdiff_t>((from + stream * perStream * blockFrames) * Channels);
     }
     const std::int16_t* samples = sound.samples;
-    const auto stride = static_cast<std::ptrdiff_t>(Channels);
-    alignas(32) int value[8];
+    alignas(32) int value[8];  // one frame of every stream, in chain order
     for (std::ptrdiff_t k = -static_cast<std::ptrdiff_t>(warmUp); k < 0; ++k) {
         for (std::size_t j = 0; j < 8; ++j) {
-            const std::ptrdiff_t at = start[j] + k * stride;
+            const std::ptrdiff_t at = start[j / Channels] +
+                                      k * static_cast<std::ptrdiff_t>(Channels) +
+                                      static_cast<std::ptrdiff_t>(j % Channels);
             value[j] = at >= 0 ? samples[at] : 0;
         }
-        StepLanes(lanes, value, nullptr);
+        StepLanes(lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(value)), nullptr);
     }
     part.energies.assign(kStreams * perStream, 0.0);
-    std::array<const std::int16_t*, 8> at{};
-    for (std::size_t j = 0; j < 8; ++j) {
-        at[j] = samples + start[j];
+    std::array<const std::int16_t*, kStreams> at{};
+    for (std::size_t stream = 0; stream < kStreams; ++stream) {
+        at[stream] = samples + start[stream];
     }
+    constexpr std::size_t kRun = 8 / Channels;  // frames of a stream in 16 bytes
     for (std::size_t block = 0; block < perStream; ++block) {
         __m256d energy[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
-        for (std::size_t i = 0; i < blockFrames; ++i) {
-            for (std::size_t j = 0; j < 8; ++j) {
-                value[j] = *at[j];
-                at[j] += stride;
+        std::size_t i = 0;
+        for (; i + kRun <= blockFrames; i += kRun) {
+            __m128i runs[kStreams];
+            for (std::size_t stream = 0; stream < kStreams; ++stream) {
+                runs[stream] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[stream]));
+                at[stream] += kRun * Channels;
             }
-            StepLanes(lanes, value, energy);
+            TurnRuns(runs);
+            for (const __m128i frame : runs) {
+                StepLanes(lanes, _mm256_cvtepi16_epi32(frame), energy);
+            }
+        }
+        for (; i < blockFrames; ++i) {
+            for (std::size_t j = 0; j < 8; ++j) {
+                value[j] = at[j / Channels][j % Channels];
+            }
+            StepLanes(lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(value)), energy);
+            for (const std::int16_t*& stream : at) {
+                stream += Channels;
+            }
         }
         alignas(32) double sums[8];
         _mm256_store_pd(sums, energy[0]);
@@ -321,43 +431,21 @@ template <std::size_t Channels>
 void MeasurePeak(const PcmView& sound, std::size_t from, std::size_t to, PeakFunction peakOf,
                  PartMeasure& part) {
     constexpr std::size_t kStretch = 4096;
-    constexpr std::size_t kHistory = kPhaseTaps - 1;
     const auto channels = static_cast<std::size_t>(sound.channels);
-    // One buffer per channel: the history, then the stretch. The samples go in unscaled: full
-    // scale is a power of two, so scaling the peak instead gives the same number.
-    std::vector<float> buffers(channels * (kHistory + kStretch));
-    const auto channel = [&](std::size_t c) { return buffers.data() + c * (kHistory + kStretch); };
+    const std::size_t history = (kPhaseTaps - 1) * channels;
+    // The history, then the stretch, interleaved as the sound is. The samples go in unscaled:
+    // full scale is a power of two, so scaling the peak instead gives the same number.
+    std::vector<float> x(history + kStretch * channels);
     // The history before the sound's first sample is silence, as for one pass.
-    for (std::size_t i = 0; i < kHistory; ++i) {
-        const std::size_t frame = from + i;
-        for (std::size_t c = 0; c < channels; ++c) {
-            channel(c)[i] =
-                frame < kHistory ? 0.0f : sound.samples[(frame - kHistory) * channels + c];
-        }
+    const std::size_t firstValue = from * channels;
+    for (std::size_t i = 0; i < history; ++i) {
+        x[i] = firstValue + i < history ? 0.0f : sound.samples[firstValue + i - history];
     }
     float highest = 0;
     for (std::size_t start = from; start < to; start += kStretch) {
         const std::size_t count = std::min(kStretch, to - start);
-        const std::int16_t* samples = sound.samples + start * channels;
-        if (channels == 1) {
-            float* x = channel(0) + kHistory;
-            for (std::size_t i = 0; i < count; ++i) {
-                x[i] = samples[i];
-            }
-        } else {
-            float* left = channel(0) + kHistory;
-            float* right = channel(1) + kHistory;
-            for (std::size_t i = 0; i < count; ++i) {
-                left[i] = samples[2 * i];
-                right[i] = samples[2 * i + 1];
-            }
-        }
-        for (std::size_t c = 0; c < channels; ++c) {
-            float* x = channel(c);
-            highest = std::max(highest, peakOf(x, count));
-            // The stretch's last samples are the next one's history.
-            std::copy(x + count, x + count + kHistory, x);
-        }
+        highest =
+            std::max(highest, peakOf(sound.samples + start * channels, count, channels, x.data()));
     }
     part.peak = std::max(part.peak, static_cast<double>(highest) / kFullScale);
 }
@@ -455,7 +543,7 @@ bool LoudnessInParts::Fits(const PcmView& sound) const {
 
 std::size_t LoudnessInParts::FramesBeforePart() const {
     // The K-weighting starts on half a block; the true peak's filter on its own length.
-    return std::max(blockFrames_ / 2, static_cast<std::size_t>(kPhaseTaps - 1));
+    return std::max(blockFrames_ / 2, kPhaseTaps - 1);
 }
 
 void LoudnessInParts::MeasurePart(std::size_t index, const PcmView& window,
