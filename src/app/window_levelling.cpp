@@ -194,12 +194,8 @@ std::expected<std::optional<audio::ShapedSource>, InstallFailure> LevelSource(
         }
         // Silence has no loudness to bring anywhere: it goes in as it is. Anything else that
         // stopped the levelling fails as a decoding does.
-        const auto sound = audio::ReadPcmSound(source);
-        if (sound) {
-            if (const auto loudness = audio::MeasureLoudness(*sound);
-                loudness && !loudness->integrated) {
-                return std::optional<audio::ShapedSource>();
-            }
+        if (shaped.error() == audio::kNothingToLevel) {
+            return std::optional<audio::ShapedSource>();
         }
         return std::unexpected(InstallFailure{InstallError::DecodingFailed, shaped.error()});
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/loudness.h"
@@ -69,8 +70,12 @@ void FadeOut(std::int16_t* samples, std::size_t frames, std::size_t channels);
 
 // The gain that brings a sound measured `before` (after cutting and fading) to the shape's
 // loudness, held where the true peak would pass the ceiling; none when no loudness is asked.
-// Refused for silence, which has no loudness to bring anywhere.
+// Refused for silence, which has no loudness to bring anywhere, in the words of kNothingToLevel.
 std::expected<ShapeReport, std::string> GainFor(const ChantShape& shape, const Loudness& before);
+// The refusal to level silence, passed on unchanged by whatever shapes a chant: a caller that
+// takes silence in as it is (rather than refuse it) tells it from every other failure by it.
+inline constexpr std::string_view kNothingToLevel =
+    "The chant is silent: there is nothing to level";
 // The factor the samples are scaled by for the report's gain: exactly 1 for none.
 double GainFactor(const ShapeReport& report);
 
