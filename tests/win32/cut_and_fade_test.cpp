@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,7 @@
 #include "case_name.h"
 #include "game_fixture.h"
 #include "program_fixture.h"
-#include "wav_file.h"
+#include "shaped_chant.h"
 #include "win32/chant_shaping_window.h"
 #include "win32/wide_text.h"
 
@@ -27,28 +25,11 @@ using test::Text;
 
 // 20 seconds of a stereo sweep at 44100 Hz.
 constexpr char kRecording[] = "long44k.wav";
-constexpr int kRate = 44100;
 
 std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
-}
-
-std::vector<std::int16_t> Samples(const std::string& data) {
-    std::vector<std::int16_t> samples(data.size() / 2);
-    std::memcpy(samples.data(), data.data(), samples.size() * 2);
-    return samples;
-}
-
-// The shaped files left in the temporary folder: ShapedSource keeps each in a folder of its own.
-int ShapedFilesLeft() {
-    int left = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
-        left += fs::exists(entry.path() / "chant.wav", error) ? 1 : 0;
-    }
-    return left;
 }
 
 HWND ShownMenu() {
@@ -145,7 +126,7 @@ protected:
 class CutAndFadeMenu : public CutAndFade, public testing::WithParamInterface<MenuWay> {};
 
 TEST_P(CutAndFadeMenu, OpensTheWindowAndCancelLeavesNothing) {
-    const int shapedBefore = ShapedFilesLeft();
+    const int shapedBefore = test::ShapedFilesLeft();
     std::string title;
     std::string end;
     bool played = false;
@@ -172,7 +153,7 @@ TEST_P(CutAndFadeMenu, OpensTheWindowAndCancelLeavesNothing) {
     EXPECT_FALSE(running->player().IsPlaying()) << "closing stops the window's preview";
     EXPECT_TRUE(fs::is_empty(Sounds()));
     EXPECT_EQ(List(), test::kRealisticList);
-    EXPECT_EQ(ShapedFilesLeft(), shapedBefore);
+    EXPECT_EQ(test::ShapedFilesLeft(), shapedBefore);
     EXPECT_TRUE(::IsWindowEnabled(Window()));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -245,7 +226,7 @@ TEST_F(CutAndFade, DraggingOnTheWaveformFillsTheFieldsAndTypingMovesThePart) {
 }
 
 TEST_F(CutAndFade, InstallTakesTheCutToTheSampleWithFadesFromAndToSilence) {
-    const int shapedBefore = ShapedFilesLeft();
+    const int shapedBefore = test::ShapedFilesLeft();
     int shapedDuringInstall = 0;
     test::Script script;
     ChooseFromMenu(script);
@@ -260,37 +241,18 @@ TEST_F(CutAndFade, InstallTakesTheCutToTheSampleWithFadesFromAndToSilence) {
               })
         .When([this] { return Dialog().IsShown(); },
               [&] {
-                  shapedDuringInstall = ShapedFilesLeft();
+                  shapedDuringInstall = test::ShapedFilesLeft();
                   test::Type(DialogControl(kIdEditId), L"321\r");
               });
     Walk(script);
     EXPECT_EQ(shapedDuringInstall, shapedBefore + 1) << "the shaped file lives through the install";
-    EXPECT_EQ(ShapedFilesLeft(), shapedBefore) << "and goes after it";
+    EXPECT_EQ(test::ShapedFilesLeft(), shapedBefore) << "and goes after it";
     EXPECT_EQ(List(), std::string(test::kRealisticList) +
                           "\r\nSOUND_PLAYER_CHANT, \"FM_pl_321\", 0, 1, 2, 0\r\n");
     EXPECT_TRUE(messages.shown.empty());
 
-    const test::WavFile chant = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_321.wav"));
-    const test::WavFile source =
-        test::ParseWav(test::ReadBytes(PathFromUtf8(test::CorpusFile(kRecording))));
-    ASSERT_EQ(chant.sampleRate, static_cast<std::uint32_t>(kRate));
-    ASSERT_EQ(chant.channels, 2);
-    const std::vector<std::int16_t> cut = Samples(chant.data);
-    const std::vector<std::int16_t> whole = Samples(source.data);
-    constexpr auto kFrames = static_cast<std::size_t>((6.25 - 2.5) * kRate);
-    constexpr auto kFirst = static_cast<std::size_t>(2.5 * kRate);
-    constexpr auto kFadeIn = static_cast<std::size_t>(0.5 * kRate);
-    constexpr auto kFadeOut = static_cast<std::size_t>(1.0 * kRate);
-    ASSERT_EQ(cut.size(), kFrames * 2);
-    // The fades reach silence at both ends and leave the part between them as it was.
-    for (std::size_t c = 0; c < 2; ++c) {
-        EXPECT_EQ(cut[c], 0);
-        EXPECT_EQ(cut[(kFrames - 1) * 2 + c], 0);
-    }
-    const auto middleBegin = static_cast<std::ptrdiff_t>(kFadeIn * 2);
-    const auto middleEnd = static_cast<std::ptrdiff_t>((kFrames - kFadeOut) * 2);
-    EXPECT_TRUE(std::equal(cut.begin() + middleBegin, cut.begin() + middleEnd,
-                           whole.begin() + static_cast<std::ptrdiff_t>(kFirst * 2) + middleBegin));
+    test::ExpectCutOf(Sounds() / "fm_pl_321.wav", PathFromUtf8(test::CorpusFile(kRecording)),
+                      test::AskedCut{2.5, 6.25, 0.5, 1.0});
 }
 
 TEST_F(CutAndFade, ASecondListenStopsAndAChangedCutPlaysAgain) {
