@@ -172,8 +172,9 @@ template <std::size_t Channels>
         float outerSum = 0;
         float outerDifference = 0;
         for (std::size_t t = 0; t < kTapPairs; ++t) {
-            const float near = first[n - t * Channels];
-            const float far = first[n - (kPhaseTaps - 1 - t) * Channels];
+            // Counted back from the frame: in the history before `first` for the earliest ones.
+            const float near = *(first + n - t * Channels);
+            const float far = *(first + n - (kPhaseTaps - 1 - t) * Channels);
             middle += filter.middle[t] * (near + far);
             outerSum += filter.outerSum[t] * (near + far);
             outerDifference += filter.outerDifference[t] * (near - far);
