@@ -119,6 +119,41 @@ TEST(LoudnessMeter, APeakBetweenSamplesAfterAHigherSampleIsFound) {
     EXPECT_GT(*parts->truePeak, 20 * std::log10(0.85)) << "the peak between the samples";
 }
 
+// Sounds whose values do not fill the vector code's eights, wholly or at their end: the points
+// between their last samples are found all the same, as one pass finds them.
+struct ShortSound {
+    const char* name;
+    int channels;
+    int frames;
+};
+
+class ShortSoundPeak : public testing::TestWithParam<ShortSound> {};
+
+TEST_P(ShortSoundPeak, AgreesWithOnePass) {
+    const ShortSound& shape = GetParam();
+    PcmSound sound{48000, shape.channels, {}};
+    for (int i = 0; i < shape.frames; ++i) {
+        // A quarter of the rate at 0.9: every sample falls halfway between the sine's peaks.
+        const auto sample = static_cast<std::int16_t>(
+            std::lround(0.9 * 32767 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4)));
+        for (int c = 0; c < shape.channels; ++c) {
+            sound.samples.push_back(c == 0 ? sample : static_cast<std::int16_t>(-sample));
+        }
+    }
+    const auto parts = MeasureLoudness(sound);
+    const auto onePass = MeasureLoudnessOnOneState(sound);
+    ASSERT_TRUE(parts && onePass && parts->truePeak && onePass->truePeak);
+    EXPECT_NEAR(*parts->truePeak, *onePass->truePeak, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ShortSoundPeak,
+                         testing::Values(ShortSound{"ThreeMonoFrames", 1, 3},
+                                         ShortSound{"ThreeStereoFrames", 2, 3},
+                                         ShortSound{"FiveStereoFrames", 2, 5},
+                                         ShortSound{"ThirteenMonoFrames", 1, 13},
+                                         ShortSound{"ThirtyStereoFrames", 2, 30}),
+                         test::CaseName());
+
 TEST(LoudnessMeter, SilenceHasNeitherMeasure) {
     const PcmSound silence{44100, 2, std::vector<std::int16_t>(2 * 44100 * 3, 0)};
     const auto measured = MeasureLoudness(silence);
