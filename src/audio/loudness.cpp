@@ -158,9 +158,9 @@ template <std::size_t Channels>
             bits &= 0x7fffffffU;
             std::memcpy(&point, &bits, sizeof bits);
         }
-        const Floats8 first2 = points[0] > points[1] ? points[0] : points[1];
-        const Floats8 last2 = points[2] > points[3] ? points[2] : points[3];
-        const Floats8 larger = first2 > last2 ? first2 : last2;
+        const Floats8 larger01 = points[0] > points[1] ? points[0] : points[1];
+        const Floats8 larger23 = points[2] > points[3] ? points[2] : points[3];
+        const Floats8 larger = larger01 > larger23 ? larger01 : larger23;
         peak = larger > peak ? larger : peak;
     }
     float highest = 0;

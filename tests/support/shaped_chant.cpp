@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -32,14 +33,15 @@ void ExpectCutOf(const fs::path& chant, const fs::path& source, const AskedCut& 
     ASSERT_EQ(shaped.sampleRate, whole.sampleRate);
     ASSERT_EQ(shaped.channels, whole.channels);
     const std::size_t channels = whole.channels;
-    const auto framesOf = [&](double seconds) {
-        return static_cast<std::size_t>(seconds * whole.sampleRate);
+    // Times fall on the nearest frame, as the program places them.
+    const auto frameAt = [&](double seconds) {
+        return static_cast<std::size_t>(std::llround(seconds * whole.sampleRate));
     };
     const std::vector<std::int16_t> kept = SamplesOf(shaped.data);
     const std::vector<std::int16_t> from = SamplesOf(whole.data);
-    const std::size_t frames = framesOf(cut.end - cut.start);
-    const std::size_t first = framesOf(cut.start);
-    const std::size_t fadeIn = framesOf(cut.fadeIn);
+    const std::size_t first = frameAt(cut.start);
+    const std::size_t frames = frameAt(cut.end) - first;
+    const std::size_t fadeIn = frameAt(cut.fadeIn);
     ASSERT_EQ(kept.size(), frames * channels);
     ASSERT_GE(from.size(), (first + frames) * channels);
     for (std::size_t c = 0; c < channels; ++c) {
@@ -47,7 +49,7 @@ void ExpectCutOf(const fs::path& chant, const fs::path& source, const AskedCut& 
         EXPECT_EQ(kept[(frames - 1) * channels + c], 0) << "the fade out ends at silence";
     }
     const auto middleBegin = static_cast<std::ptrdiff_t>(fadeIn * channels);
-    const auto middleEnd = static_cast<std::ptrdiff_t>((frames - framesOf(cut.fadeOut)) * channels);
+    const auto middleEnd = static_cast<std::ptrdiff_t>((frames - frameAt(cut.fadeOut)) * channels);
     EXPECT_TRUE(
         std::equal(kept.begin() + middleBegin, kept.begin() + middleEnd,
                    from.begin() + static_cast<std::ptrdiff_t>(first * channels) + middleBegin))

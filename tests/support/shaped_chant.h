@@ -24,7 +24,8 @@ struct AskedCut {
 
 // The chant file holds the source's frames between the cut's times, to the frame, in the
 // source's rate and channels, faded from and to silence: silent at both ends, the part between
-// the fades as it was, at half strength halfway into the fade in.
+// the fades as it was, at half strength halfway into the fade in. A fatal failure ends only this
+// check: callers end with it, or wrap it in ASSERT_NO_FATAL_FAILURE.
 void ExpectCutOf(const fs::path& chant, const fs::path& source, const AskedCut& cut);
 
 }  // namespace stadivox::test
