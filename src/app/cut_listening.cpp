@@ -35,12 +35,12 @@ std::optional<audio::ShapedSource> CutListening::Make(const audio::ChantShape& s
             return std::nullopt;
         }
     }
-    std::optional<std::expected<audio::ShapedSource, std::string>> made;
+    std::optional<std::expected<audio::ShapedSource, audio::ShapingFailure>> made;
     making_ = true;
     runAside_([&] { made.emplace(audio::ShapedSource::Make(source_, shape)); });
     making_ = false;
     if (!made || !*made) {
-        showReason_(made ? made->error() : std::string("The cut could not be made"));
+        showReason_(made ? made->error().text : std::string("The cut could not be made"));
         return std::nullopt;
     }
     return std::move(**made);

@@ -192,12 +192,12 @@ std::expected<std::optional<audio::ShapedSource>, InstallFailure> LevelSource(
         if (shaped) {
             return std::optional<audio::ShapedSource>(std::move(*shaped));
         }
-        // Silence has no loudness to bring anywhere: it goes in as it is. Anything else that
-        // stopped the levelling fails as a decoding does.
-        if (shaped.error() == audio::kNothingToLevel) {
+        // Silence (or no sound at all) has no loudness to bring anywhere: it goes in as it is.
+        // Anything else that stopped the levelling fails as a decoding does.
+        if (shaped.error().refused) {
             return std::optional<audio::ShapedSource>();
         }
-        return std::unexpected(InstallFailure{InstallError::DecodingFailed, shaped.error()});
+        return std::unexpected(InstallFailure{InstallError::DecodingFailed, shaped.error().text});
     } catch (const std::exception& error) {
         return std::unexpected(InstallFailure{InstallError::DecodingFailed, error.what()});
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/shape_to_wav.h"
 #include "core/change_record.h"
 #include "core/chant_catalogue.h"
 #include "core/game_lock.h"
@@ -122,20 +123,20 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
     if (auto opened = recorder->Open(); !opened) {
         return fail(opened.error());
     }
+    ChantShape shape;
+    shape.loudness = lufs;
     for (const CatalogueChant* chant : chosen) {
-        auto sound = ReadPcmSound(Utf8FromPath(fileOf(chant)));
-        if (!sound) {
-            return fail(sound.error());
-        }
-        ChantShape shape;
-        shape.loudness = lufs;
-        const auto report = ShapeChant(*sound, shape);
+        // Decoded once, levelled on its way into a new file that replaces the chant's only once
+        // complete, so a long chant is never held whole. A chant its sound refuses to level
+        // (silence) is passed over; one that cannot be read or written undoes the whole change.
+        const std::string file = Utf8FromPath(fileOf(chant));
+        const auto report = ShapeToWav(file, shape, file);
         if (!report) {
-            result.skipped.emplace_back(chant->chant, report.error());
+            if (!report.error().refused) {
+                return fail(report.error().text);
+            }
+            result.skipped.emplace_back(chant->chant, report.error().text);
             continue;
-        }
-        if (auto written = WritePcmSound(*sound, fileOf(chant)); !written) {
-            return fail(written.error());
         }
         result.levelled.push_back({chant->chant, *report});
     }

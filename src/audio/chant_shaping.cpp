@@ -140,7 +140,7 @@ std::expected<ShapeReport, std::string> GainFor(const ChantShape& shape, const L
         return report;
     }
     if (!before.integrated || !before.truePeak) {
-        return std::unexpected(std::string(kNothingToLevel));
+        return std::unexpected(std::string("The chant is silent: there is nothing to level"));
     }
     report.gain = *shape.loudness - *before.integrated;
     if (*before.truePeak + report.gain > kTruePeakCeiling) {

@@ -28,6 +28,15 @@ struct ShapeReport {
     bool heldByPeak = false;
 };
 
+// Why a chant was not shaped, in words. `refused` when what was asked does not fit this sound (a
+// time outside it, an empty part, a fade longer than the part, silence to level): nothing is wrong
+// with the source or the disk, and a caller may pass the chant over or take it as it is.
+// Otherwise the source could not be read or the chant not written.
+struct ShapingFailure {
+    std::string text;
+    bool refused = false;
+};
+
 // Where a shape's times fall in a sound of some rate.
 struct ShapeFrames {
     std::size_t first = 0;           // the first frame kept
@@ -70,12 +79,8 @@ void FadeOut(std::int16_t* samples, std::size_t frames, std::size_t channels);
 
 // The gain that brings a sound measured `before` (after cutting and fading) to the shape's
 // loudness, held where the true peak would pass the ceiling; none when no loudness is asked.
-// Refused for silence, which has no loudness to bring anywhere, in the words of kNothingToLevel.
+// Refused for silence, which has no loudness to bring anywhere.
 std::expected<ShapeReport, std::string> GainFor(const ChantShape& shape, const Loudness& before);
-// The refusal to level silence, passed on unchanged by whatever shapes a chant: a caller that
-// takes silence in as it is (rather than refuse it) tells it from every other failure by it.
-inline constexpr std::string_view kNothingToLevel =
-    "The chant is silent: there is nothing to level";
 // The factor the samples are scaled by for the report's gain: exactly 1 for none.
 double GainFactor(const ShapeReport& report);
 

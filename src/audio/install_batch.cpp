@@ -21,7 +21,7 @@ std::expected<BatchResult, std::string> InstallBatch(const GameFolder& game, con
            const std::string& target) -> std::expected<std::string, std::string> {
         const auto report = ShapeToWav(source, asked, target);
         if (!report) {
-            return std::unexpected(report.error());
+            return std::unexpected(report.error().text);
         }
         return DescribeShaping(*report);
     };

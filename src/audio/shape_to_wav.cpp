@@ -89,10 +89,10 @@ public:
         meter_.Added(frames);
     }
 
-    std::expected<ShapeReport, std::string> Finish() {
+    std::expected<ShapeReport, ShapingFailure> Finish() {
         const auto kept = KeptFramesOf(shape_, at_, rate_, decoded_);
         if (!kept) {
-            return std::unexpected(CutRefusalText(kept.error()));
+            return std::unexpected(ShapingFailure{CutRefusalText(kept.error()), true});
         }
         const std::size_t pendingFrames = pending_.size() / channels_;
         FadeOut(pending_.data() + (pendingFrames - at_.fadeOut) * channels_, at_.fadeOut,
@@ -101,18 +101,18 @@ public:
         pending_.clear();
         const auto before = meter_.Finish();
         if (!before) {
-            return std::unexpected(before.error());
+            return std::unexpected(ShapingFailure{before.error()});
         }
         const auto report = GainFor(shape_, *before);
         if (!report) {
-            return report;
+            return std::unexpected(ShapingFailure{report.error(), true});
         }
         if (const double factor = GainFactor(*report); factor != 1) {
             ScaleWrittenSamples(factor);
         }
         PatchSizes(writer_.file(), *SizesForFile(kWavHeaderSize + DataBytes()));
         writer_.Commit();
-        return report;
+        return *report;
     }
 
 private:
@@ -185,31 +185,31 @@ private:
 };
 
 // 8-bit sources are widened on the way: read whole, then shaped.
-std::expected<ShapeReport, std::string> ShapeWhole(const std::string& source,
-                                                   const ChantShape& shape,
-                                                   const std::string& target) {
+std::expected<ShapeReport, ShapingFailure> ShapeWhole(const std::string& source,
+                                                      const ChantShape& shape,
+                                                      const std::string& target) {
     auto sound = ReadPcmSound(source);
     if (!sound) {
-        return std::unexpected(sound.error());
+        return std::unexpected(ShapingFailure{sound.error()});
     }
     const auto report = ShapeChant(*sound, shape);
     if (!report) {
-        return report;
+        return std::unexpected(ShapingFailure{report.error(), true});
     }
     if (auto written = WritePcmSound(*sound, PathFromUtf8(target)); !written) {
-        return std::unexpected(written.error());
+        return std::unexpected(ShapingFailure{written.error()});
     }
-    return report;
+    return *report;
 }
 
 }  // namespace
 
-std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
-                                                   const ChantShape& shape,
-                                                   const std::string& target) {
+std::expected<ShapeReport, ShapingFailure> ShapeToWav(const std::string& source,
+                                                      const ChantShape& shape,
+                                                      const std::string& target) {
     auto opened = OpenDecoderOrSayWhy(source, DecodingThreads::FreeCores);
     if (!opened) {
-        return std::unexpected(opened.error());
+        return std::unexpected(ShapingFailure{opened.error()});
     }
     std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat format = decoder->format();
@@ -217,12 +217,12 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
         decoder.reset();
         return ShapeWhole(source, shape, target);
     }
-    if (format.channels < 1) {
-        return std::unexpected("Decoding failed in " + source);
+    if (format.channels < 1 || format.rate <= 0) {
+        return std::unexpected(ShapingFailure{"Decoding failed in " + source});
     }
     const auto at = FramesOfShape(shape, format.rate);
     if (!at) {
-        return std::unexpected(at.error());
+        return std::unexpected(ShapingFailure{at.error(), true});
     }
     try {
         ShapedWavWriter writer(shape, *at, format, source, target);
@@ -238,7 +238,7 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
             const std::int64_t got = decoder->Read(
                 reinterpret_cast<char*>(straight ? room.data() : block.data()), wanted);
             if (got == Decoder::kReadError) {
-                return std::unexpected("Decoding failed in " + source);
+                return std::unexpected(ShapingFailure{"Decoding failed in " + source});
             }
             if (got == 0) {
                 break;
@@ -255,7 +255,7 @@ std::expected<ShapeReport, std::string> ShapeToWav(const std::string& source,
         return writer.Finish();
     } catch (const std::exception& error) {
         // File system errors, and anything else (memory): never past the caller's windows.
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(ShapingFailure{error.what()});
     }
 }
 

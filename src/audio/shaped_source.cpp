@@ -50,12 +50,12 @@ std::expected<Loudness, std::string> MeasureInstalledChant(const GameFolder& gam
     return MeasureLoudness(*sound);
 }
 
-std::expected<ShapedSource, std::string> ShapedSource::Make(const std::string& source,
-                                                            const ChantShape& shape) {
+std::expected<ShapedSource, ShapingFailure> ShapedSource::Make(const std::string& source,
+                                                               const ChantShape& shape) {
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
     if (error) {
-        return std::unexpected("No temporary folder: " + error.message());
+        return std::unexpected(ShapingFailure{"No temporary folder: " + error.message()});
     }
     std::random_device random;
     ShapedSource made(temporary /
@@ -63,7 +63,8 @@ std::expected<ShapedSource, std::string> ShapedSource::Make(const std::string& s
     fs::create_directory(made.folder_, error);
     if (error) {
         made.folder_.clear();
-        return std::unexpected("The temporary folder cannot be made: " + error.message());
+        return std::unexpected(
+            ShapingFailure{"The temporary folder cannot be made: " + error.message()});
     }
     const auto report = ShapeToWav(source, shape, made.path());
     if (!report) {

@@ -25,8 +25,8 @@ std::expected<Loudness, std::string> MeasureInstalledChant(const GameFolder& gam
 // goes with the object: the installer takes it as the file to copy into the game.
 class ShapedSource {
 public:
-    static std::expected<ShapedSource, std::string> Make(const std::string& source,
-                                                         const ChantShape& shape);
+    static std::expected<ShapedSource, ShapingFailure> Make(const std::string& source,
+                                                            const ChantShape& shape);
     ShapedSource(ShapedSource&& other) noexcept;
     ShapedSource& operator=(ShapedSource&&) = delete;
     ShapedSource(const ShapedSource&) = delete;

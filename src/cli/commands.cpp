@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/game_choice.h"
 #include "audio/decode_to_wav.h"
 #include "audio/decoding_self_test.h"
 #include "audio/install_batch.h"
@@ -17,7 +18,6 @@
 #include "cli/terminal_progress.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
-#include "app/game_choice.h"
 #include "core/chant_source.h"
 #include "core/game_folder_lookup.h"
 #include "core/game_locations.h"
@@ -267,7 +267,7 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
         if (RoadOf(PathFromUtf8(options.source)) == SourceRoad::Copy) {
             auto made = audio::ShapedSource::Make(options.source, *shape);
             if (!made) {
-                err << made.error() << "\n";
+                err << made.error().text << "\n";
                 return kFailure;
             }
             shaped.emplace(std::move(*made));
@@ -284,8 +284,8 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
                          const std::string& target) -> std::expected<void, std::string> {
                 auto made = audio::ShapeToWav(source, *shape, target);
                 if (!made) {
-                    shapingFailure = made.error();
-                    return std::unexpected(made.error());
+                    shapingFailure = made.error().text;
+                    return std::unexpected(shapingFailure);
                 }
                 report = *made;
                 return {};

@@ -77,10 +77,11 @@ std::expected<audio::ShapedSource, std::string> MakeShapedSource(const GameFolde
         return std::unexpected(shape.error());
     }
     auto made = audio::ShapedSource::Make(source, *shape);
-    if (made) {
-        out << "shaped: " << audio::DescribeShaping(made->report()) << "\n";
+    if (!made) {
+        return std::unexpected(made.error().text);
     }
-    return made;
+    out << "shaped: " << audio::DescribeShaping(made->report()) << "\n";
+    return std::move(*made);
 }
 
 int Level(const GameFolder& game, const std::optional<ChantRef>& chant, const std::string& loudness,

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"LoudTone", test::ToneWav(2, 0.8), true, false, InstallError::DecodingFailed},
         SourceCase{"QuietTone", test::ToneWav(2, 0.02), true, false, InstallError::DecodingFailed},
         SourceCase{"Silence", test::ToneWav(2, 0), false, true, InstallError::DecodingFailed},
+        SourceCase{"NoSound", test::ToneWav(0, 0.5), false, true, InstallError::DecodingFailed},
         SourceCase{"NoAudio", "SOUND_PLAYER_CHANT", false, false, InstallError::DecodingFailed}),
     test::CaseName());
 

@@ -153,7 +153,7 @@ TEST_P(LevelledFromAFile, EndsAtTheTargetOrAtTheCeiling) {
     shape.loudness = -16;
     const auto report =
         ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
-    ASSERT_TRUE(report.has_value()) << report.error();
+    ASSERT_TRUE(report.has_value()) << report.error().text;
     const auto chant = ReadPcmSound(Utf8FromPath(folder / "chant.wav"));
     ASSERT_TRUE(chant.has_value()) << chant.error();
     EXPECT_EQ(chant->channels, row.channels);
@@ -191,7 +191,7 @@ TEST(ChantShaping, CutsAnMp3ToTheSampleAndFadesFromAndToSilence) {
     shape.fadeOut = 1;
     const auto report =
         ShapeToWav(test::CorpusFile("pieces-vbr.mp3"), shape, Utf8FromPath(folder / "chant.wav"));
-    ASSERT_TRUE(report.has_value()) << report.error();
+    ASSERT_TRUE(report.has_value()) << report.error().text;
     const test::WavFile chant = test::ParseWav(test::ReadBytes(folder / "chant.wav"));
     const test::WavFile reference =
         test::ParseWav(test::ReadBytes(PathFromUtf8(test::CorpusFile("pieces-vbr.ref.wav"))));
@@ -255,7 +255,7 @@ TEST_P(ShapedAsWritten, GivesWhatShapingTheWholeSoundGives) {
     ASSERT_TRUE(expected.has_value()) << expected.error();
     const auto report =
         ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
-    ASSERT_TRUE(report.has_value()) << report.error();
+    ASSERT_TRUE(report.has_value()) << report.error().text;
     EXPECT_EQ(report->before.integrated, expected->before.integrated);
     EXPECT_EQ(report->before.truePeak, expected->before.truePeak);
     EXPECT_EQ(report->gain, expected->gain);
@@ -288,10 +288,25 @@ TEST(ShapedAsWritten, RefusalLeavesTheTargetAsItWas) {
     const auto report =
         ShapeToWav(Utf8FromPath(folder / "source.wav"), shape, Utf8FromPath(folder / "chant.wav"));
     ASSERT_FALSE(report.has_value());
-    EXPECT_EQ(report.error(), "The sound lasts 2.0 s: it cannot be cut there");
+    EXPECT_EQ(report.error().text, "The sound lasts 2.0 s: it cannot be cut there");
+    EXPECT_TRUE(report.error().refused) << "a cut that does not fit is the sound's, no failure";
     EXPECT_EQ(test::ReadBytes(folder / "chant.wav"), "the chant before");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
         << "no temporary file is left";
+
+    // Silence to level is refused too; a source that cannot be read fails.
+    ASSERT_TRUE(WritePcmSound(Sine(2, 0), folder / "silence.wav").has_value());
+    ChantShape level;
+    level.loudness = -16;
+    const auto silent =
+        ShapeToWav(Utf8FromPath(folder / "silence.wav"), level, Utf8FromPath(folder / "chant.wav"));
+    ASSERT_FALSE(silent.has_value());
+    EXPECT_TRUE(silent.error().refused) << silent.error().text;
+    const auto missing =
+        ShapeToWav(Utf8FromPath(folder / "missing.wav"), level, Utf8FromPath(folder / "chant.wav"));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_FALSE(missing.error().refused) << missing.error().text;
+    EXPECT_EQ(test::ReadBytes(folder / "chant.wav"), "the chant before");
 }
 
 TEST(Loudness, MedianOfTheGamesChants) {
