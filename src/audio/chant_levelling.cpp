@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/loudness_alongside.h"
 #include "audio/shape_to_wav.h"
 #include "core/change_record.h"
 #include "core/chant_catalogue.h"
@@ -46,11 +47,8 @@ std::expected<ResolvedLoudness, std::string> ResolveLoudness(const GameFolder& g
     }
     std::vector<double> measured;
     for (const CatalogueChant* chant : PlayableChants(*catalogue)) {
-        const auto sound = ReadPcmSound(game.SoundsFolder() + chant->files.front().name);
-        if (!sound) {
-            continue;
-        }
-        if (const auto loudness = MeasureLoudness(*sound); loudness && loudness->integrated) {
+        if (const auto loudness = MeasureSoundFile(game.SoundsFolder() + chant->files.front().name);
+            loudness && loudness->integrated) {
             measured.push_back(*loudness->integrated);
         }
     }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <utility>
+
+#include "audio/decoder_factory.h"
+#include "audio/pcm_sound.h"
 
 namespace stadivox::audio {
 namespace {
@@ -12,14 +16,20 @@ namespace {
 // enough to even out the decoder's bursts, few enough to hold little.
 constexpr std::size_t kMostWaiting = 2;
 
+// A file is decoded this much at a time at most.
+constexpr std::size_t kReadBytes = 1 << 20;
+
 }  // namespace
 
-LoudnessAlongside::LoudnessAlongside(int rate, int channels)
+LoudnessAlongside::LoudnessAlongside(int rate, int channels, Measuring measuring)
     : meter_(rate, channels),
       rate_(rate),
       channels_(std::max(channels, 0)),
       partSamples_((meter_.PartFrames() + meter_.FramesBeforePart()) *
                    static_cast<std::size_t>(channels_)) {
+    if (measuring == Measuring::AsTheyFill) {
+        return;
+    }
     try {
         worker_ = std::thread([this] { Work(); });
     } catch (const std::system_error&) {
@@ -157,6 +167,45 @@ std::expected<Loudness, std::string> LoudnessAlongside::Finish() {
         }
     }
     return meter_.Combine(frames_);
+}
+
+std::expected<Loudness, std::string> MeasureSoundFile(const std::string& utf8Path) {
+    auto opened = OpenDecoderOrSayWhy(utf8Path, DecodingThreads::FreeCores);
+    if (!opened) {
+        return std::unexpected(opened.error());
+    }
+    std::unique_ptr<Decoder> decoder = std::move(*opened);
+    const DecodedFormat format = decoder->format();
+    if (format.unsigned8Bit) {
+        decoder.reset();
+        const auto sound = ReadPcmSound(utf8Path);
+        if (!sound) {
+            return std::unexpected(sound.error());
+        }
+        return MeasureLoudness(*sound);
+    }
+    try {
+        LoudnessAlongside meter(format.rate, format.channels,
+                                LoudnessAlongside::Measuring::AsTheyFill);
+        const auto frameBytes = static_cast<std::size_t>(std::max(format.BytesPerFrame(), 1));
+        for (;;) {
+            // Straight into the part being filled: the decoded sound is never copied.
+            const std::span<std::int16_t> room = meter.Room();
+            const std::size_t wanted = std::min(kReadBytes, room.size_bytes()) / frameBytes;
+            const std::int64_t got =
+                decoder->Read(reinterpret_cast<char*>(room.data()), wanted * frameBytes);
+            if (got == Decoder::kReadError) {
+                return std::unexpected("The audio of " + utf8Path + " could not be decoded");
+            }
+            if (got <= 0) {
+                break;
+            }
+            meter.Added(static_cast<std::size_t>(got) / frameBytes);
+        }
+        return meter.Finish();
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    }
 }
 
 }  // namespace stadivox::audio

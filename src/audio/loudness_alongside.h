@@ -22,7 +22,11 @@ namespace stadivox::audio {
 // frames are held at any time. Gives what MeasureLoudness gives for the whole sound.
 class LoudnessAlongside {
 public:
-    LoudnessAlongside(int rate, int channels);
+    // Whether whole parts are measured on a thread of the meter's own, beside whoever hands the
+    // frames in, or by that caller as they fill (for a short sound, not worth a thread).
+    enum class Measuring { Beside, AsTheyFill };
+
+    LoudnessAlongside(int rate, int channels, Measuring measuring = Measuring::Beside);
     LoudnessAlongside(const LoudnessAlongside&) = delete;
     LoudnessAlongside& operator=(const LoudnessAlongside&) = delete;
     ~LoudnessAlongside();
@@ -66,5 +70,10 @@ private:
     bool stopping_ = false;
     std::thread worker_;
 };
+
+// The measures of a sound file, decoded once and measured as it passes on this thread, so that
+// a long one is never held whole: what MeasureLoudness gives for the whole sound. An 8-bit file,
+// widened on the way in, is read whole.
+std::expected<Loudness, std::string> MeasureSoundFile(const std::string& utf8Path);
 
 }  // namespace stadivox::audio

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "audio/loudness_alongside.h"
 #include "audio/shape_to_wav.h"
 
 namespace stadivox::audio {
@@ -43,11 +44,7 @@ std::expected<Loudness, std::string> MeasureInstalledChant(const GameFolder& gam
         !chant.files.front().wav->GameCanPlay()) {
         return std::unexpected(std::string("no WAV file the game plays"));
     }
-    const auto sound = ReadPcmSound(game.SoundsFolder() + chant.files.front().name);
-    if (!sound) {
-        return std::unexpected(sound.error());
-    }
-    return MeasureLoudness(*sound);
+    return MeasureSoundFile(game.SoundsFolder() + chant.files.front().name);
 }
 
 std::expected<ShapedSource, ShapingFailure> ShapedSource::Make(const std::string& source,

@@ -11,6 +11,7 @@
 #include "audio/loudness_alongside.h"
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "temp_folder.h"
 
 namespace stadivox::audio {
 namespace {
@@ -96,6 +97,39 @@ TEST(LoudnessMeter, AlongsideGivesWhatTheWholeSoundGives) {
         EXPECT_EQ(passing->integrated, whole->integrated);
         EXPECT_EQ(passing->truePeak, whole->truePeak);
     }
+}
+
+// A file measured as it is decoded gives exactly what measuring its whole sound gives: WAV
+// longer than a part (the 80-second sweep), mono, MP3 on the free cores, and an 8-bit file, which
+// is widened and read whole.
+class SoundFileMeasured : public testing::TestWithParam<MeterCase> {};
+
+TEST_P(SoundFileMeasured, AsItsWholeSound) {
+    std::string path = test::CorpusFile(GetParam().file);
+    test::TempFolder folder;
+    if (std::string(GetParam().file) == "long-sweep") {
+        path = Utf8FromPath(folder / "sweep.wav");
+        ASSERT_TRUE(WritePcmSound(LongSweep(), PathFromUtf8(path)).has_value());
+    }
+    const auto sound = ReadPcmSound(path);
+    ASSERT_TRUE(sound.has_value()) << sound.error();
+    const auto whole = MeasureLoudness(*sound);
+    const auto passing = MeasureSoundFile(path);
+    ASSERT_TRUE(whole.has_value()) << whole.error();
+    ASSERT_TRUE(passing.has_value()) << passing.error();
+    EXPECT_EQ(passing->integrated, whole->integrated);
+    EXPECT_EQ(passing->truePeak, whole->truePeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SoundFileMeasured,
+                         testing::Values(MeterCase{"SweepOfFourParts", "long-sweep"},
+                                         MeterCase{"Mono", "long22k-mono.wav"},
+                                         MeterCase{"Mp3", "pieces-vbr.mp3"},
+                                         MeterCase{"EightBit", "pcm-u8.wav"}),
+                         test::CaseName());
+
+TEST(LoudnessMeter, AFileThatCannotBeDecodedSaysSo) {
+    EXPECT_FALSE(MeasureSoundFile(test::CorpusFile("missing.mp3")).has_value());
 }
 
 // The highest peak lies between samples late in a part, after a sample peak above those samples:
