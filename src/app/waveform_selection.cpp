@@ -5,7 +5,7 @@
 
 namespace stadivox {
 
-void WaveformSelection::SetSound(std::shared_ptr<const audio::PcmSound> sound, int width) {
+void WaveformSelection::SetSound(std::shared_ptr<const audio::SoundOutline> sound, int width) {
     sound_ = std::move(sound);
     SetWidth(width);
 }

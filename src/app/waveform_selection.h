@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "audio/pcm_sound.h"
 #include "audio/waveform.h"
 
 namespace stadivox {
@@ -23,7 +22,7 @@ public:
     explicit WaveformSelection(PartChosen chosen) : chosen_(std::move(chosen)) {}
 
     // The sound and the view's width, for which the columns are read again.
-    void SetSound(std::shared_ptr<const audio::PcmSound> sound, int width);
+    void SetSound(std::shared_ptr<const audio::SoundOutline> sound, int width);
     void SetWidth(int width);
     // The part kept and its fades, in seconds.
     void SetShape(double start, double end, double fadeIn, double fadeOut);
@@ -50,7 +49,7 @@ private:
     int Width() const { return width_ > 1 ? width_ : 1; }
 
     PartChosen chosen_;
-    std::shared_ptr<const audio::PcmSound> sound_;
+    std::shared_ptr<const audio::SoundOutline> sound_;
     int width_ = 0;
     std::vector<audio::WaveformColumn> columns_;
     double start_ = 0;

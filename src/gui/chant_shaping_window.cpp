@@ -51,7 +51,7 @@ void WaveformView::SetText(const QString& text) {
     update();
 }
 
-void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
+void WaveformView::SetSound(std::shared_ptr<const audio::SoundOutline> sound) {
     selection_.SetSound(std::move(sound), width());
     update();
 }
@@ -189,8 +189,8 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
     // A long recording takes a while to decode: the window answers meanwhile. The result comes
     // back as an event, dropped if the window has gone by then.
     reading_ = std::jthread([this, path = source_] {
-        auto sound = std::make_shared<std::expected<audio::PcmSound, std::string>>(
-            audio::ReadPcmSound(path));
+        auto sound = std::make_shared<std::expected<audio::SoundOutline, std::string>>(
+            audio::ReadSoundOutline(path));
         QMetaObject::invokeMethod(
             this, [this, sound] { ShowSound(std::move(*sound)); }, Qt::QueuedConnection);
     });
@@ -200,15 +200,15 @@ ChantShapingWindow::~ChantShapingWindow() {
     listening_.Stop();
 }
 
-void ChantShapingWindow::ShowSound(std::expected<audio::PcmSound, std::string> sound) {
+void ChantShapingWindow::ShowSound(std::expected<audio::SoundOutline, std::string> sound) {
     if (!sound) {
         waveform_->SetText(QString());
         ShowReason(sound.error());
         return;
     }
     const double length = audio::SoundLength(*sound);
-    listening_.KnowSound(sound->rate, sound->Frames());
-    waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(*sound)));
+    listening_.KnowSound(sound->rate(), sound->Frames());
+    waveform_->SetSound(std::make_shared<const audio::SoundOutline>(std::move(*sound)));
     for (QDoubleSpinBox* field : {start_, end_, fadeIn_, fadeOut_}) {
         field->setEnabled(true);
     }

@@ -14,7 +14,6 @@
 #include "app/language_texts.h"
 #include "app/waveform_selection.h"
 #include "audio/chant_shaping.h"
-#include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 #include "audio/waveform.h"
@@ -34,7 +33,7 @@ public:
 
     // Until a sound is set the view shows `text` instead.
     void SetText(const QString& text);
-    void SetSound(std::shared_ptr<const audio::PcmSound> sound);
+    void SetSound(std::shared_ptr<const audio::SoundOutline> sound);
     // The part kept and its fades, in seconds, as the fields hold them.
     void SetShape(double start, double end, double fadeIn, double fadeOut);
 
@@ -80,7 +79,7 @@ public:
     void done(int result) override;
 
 private:
-    void ShowSound(std::expected<audio::PcmSound, std::string> sound);
+    void ShowSound(std::expected<audio::SoundOutline, std::string> sound);
     audio::ChantShape Shape() const;
     void ShowShape();
     void Install();

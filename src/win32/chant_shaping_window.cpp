@@ -62,7 +62,7 @@ void WaveformView::SetText(std::wstring text) {
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-void WaveformView::SetSound(std::shared_ptr<const audio::PcmSound> sound) {
+void WaveformView::SetSound(std::shared_ptr<const audio::SoundOutline> sound) {
     selection_.SetSound(std::move(sound), ClientWidth());
     ::InvalidateRect(window_, nullptr, TRUE);
 }
@@ -186,7 +186,7 @@ ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::Pr
 
     // A long recording takes a while to decode: the window answers meanwhile.
     reading_ = std::jthread([this, window = window_, path = source_] {
-        auto sound = audio::ReadPcmSound(path);
+        auto sound = audio::ReadSoundOutline(path);
         {
             const std::lock_guard lock(readMutex_);
             read_ = std::move(sound);
@@ -277,7 +277,7 @@ std::optional<audio::ShapedSource> ChantShapingWindow::ShowModal() {
 }
 
 void ChantShapingWindow::ShowSound() {
-    std::optional<std::expected<audio::PcmSound, std::string>> read;
+    std::optional<std::expected<audio::SoundOutline, std::string>> read;
     {
         const std::lock_guard lock(readMutex_);
         read = std::move(read_);
@@ -291,8 +291,8 @@ void ChantShapingWindow::ShowSound() {
         return;
     }
     const double length = audio::SoundLength(**read);
-    listening_.KnowSound((*read)->rate, (*read)->Frames());
-    waveform_->SetSound(std::make_shared<const audio::PcmSound>(std::move(**read)));
+    listening_.KnowSound((*read)->rate(), (*read)->Frames());
+    waveform_->SetSound(std::make_shared<const audio::SoundOutline>(std::move(**read)));
     filling_ = true;
     SetField(kShapeEndId, length);
     filling_ = false;

@@ -15,7 +15,6 @@
 #include "app/language_texts.h"
 #include "app/waveform_selection.h"
 #include "audio/chant_shaping.h"
-#include "audio/pcm_sound.h"
 #include "audio/preview_player.h"
 #include "audio/shaped_source.h"
 #include "audio/waveform.h"
@@ -35,7 +34,7 @@ public:
     HWND hwnd() const { return window_; }
     // Until a sound is set the view shows `text` instead.
     void SetText(std::wstring text);
-    void SetSound(std::shared_ptr<const audio::PcmSound> sound);
+    void SetSound(std::shared_ptr<const audio::SoundOutline> sound);
     // The part kept and its fades, in seconds, as the fields hold them.
     void SetShape(double start, double end, double fadeIn, double fadeOut);
 
@@ -101,7 +100,7 @@ private:
     bool filling_ = false;
     // What the decoding thread hands over, with a message to the window once it is there.
     std::mutex readMutex_;
-    std::optional<std::expected<audio::PcmSound, std::string>> read_;
+    std::optional<std::expected<audio::SoundOutline, std::string>> read_;
     // Last, so the decoding ends before anything it reports to goes.
     std::jthread reading_;
 };

@@ -34,8 +34,8 @@ TEST_P(WaveformChoice, TellsThePartChosen) {
     const ChoiceCase& row = GetParam();
     std::vector<Part> told;
     WaveformSelection selection([&](double start, double end) { told.emplace_back(start, end); });
-    selection.SetSound(std::make_shared<const audio::PcmSound>(
-                           audio::PcmSound{1000, 1, std::vector<std::int16_t>(10000, 1000)}),
+    selection.SetSound(std::make_shared<const audio::SoundOutline>(audio::SoundOutline::Of(
+                           audio::PcmSound{1000, 1, std::vector<std::int16_t>(10000, 1000)})),
                        100);
     ASSERT_EQ(selection.columns().size(), 100u);
     selection.SetShape(0, row.keptEnd, 0, 0);
