@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/loudness_alongside.h"
 #include "audio/shape_to_wav.h"
+#include "audio/shaped_source.h"
 #include "core/change_record.h"
 #include "core/chant_catalogue.h"
 #include "core/game_lock.h"
@@ -47,7 +47,7 @@ std::expected<ResolvedLoudness, std::string> ResolveLoudness(const GameFolder& g
     }
     std::vector<double> measured;
     for (const CatalogueChant* chant : PlayableChants(*catalogue)) {
-        if (const auto loudness = MeasureSoundFile(game.SoundsFolder() + chant->files.front().name);
+        if (const auto loudness = MeasureInstalledChant(game, *chant);
             loudness && loudness->integrated) {
             measured.push_back(*loudness->integrated);
         }

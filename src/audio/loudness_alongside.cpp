@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
-#include "audio/decoder_factory.h"
 #include "audio/pcm_sound.h"
 
 namespace stadivox::audio {
@@ -15,9 +15,6 @@ namespace {
 // Parts waiting for the measuring thread before the one handing them in measures one itself:
 // enough to even out the decoder's bursts, few enough to hold little.
 constexpr std::size_t kMostWaiting = 2;
-
-// A file is decoded this much at a time at most.
-constexpr std::size_t kReadBytes = 1 << 20;
 
 }  // namespace
 
@@ -170,42 +167,17 @@ std::expected<Loudness, std::string> LoudnessAlongside::Finish() {
 }
 
 std::expected<Loudness, std::string> MeasureSoundFile(const std::string& utf8Path) {
-    auto opened = OpenDecoderOrSayWhy(utf8Path, DecodingThreads::FreeCores);
-    if (!opened) {
-        return std::unexpected(opened.error());
+    std::optional<LoudnessAlongside> meter;
+    const auto decoded = DecodeInBlocks(
+        utf8Path,
+        [&](int rate, int channels, std::size_t) {
+            meter.emplace(rate, channels, LoudnessAlongside::Measuring::AsTheyFill);
+        },
+        [&](const std::int16_t* samples, std::size_t frames) { meter->Add(samples, frames); });
+    if (!decoded) {
+        return std::unexpected(decoded.error());
     }
-    std::unique_ptr<Decoder> decoder = std::move(*opened);
-    const DecodedFormat format = decoder->format();
-    if (format.unsigned8Bit) {
-        decoder.reset();
-        const auto sound = ReadPcmSound(utf8Path);
-        if (!sound) {
-            return std::unexpected(sound.error());
-        }
-        return MeasureLoudness(*sound);
-    }
-    try {
-        LoudnessAlongside meter(format.rate, format.channels,
-                                LoudnessAlongside::Measuring::AsTheyFill);
-        const auto frameBytes = static_cast<std::size_t>(std::max(format.BytesPerFrame(), 1));
-        for (;;) {
-            // Straight into the part being filled: the decoded sound is never copied.
-            const std::span<std::int16_t> room = meter.Room();
-            const std::size_t wanted = std::min(kReadBytes, room.size_bytes()) / frameBytes;
-            const std::int64_t got =
-                decoder->Read(reinterpret_cast<char*>(room.data()), wanted * frameBytes);
-            if (got == Decoder::kReadError) {
-                return std::unexpected("The audio of " + utf8Path + " could not be decoded");
-            }
-            if (got <= 0) {
-                break;
-            }
-            meter.Added(static_cast<std::size_t>(got) / frameBytes);
-        }
-        return meter.Finish();
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
+    return meter->Finish();
 }
 
 }  // namespace stadivox::audio

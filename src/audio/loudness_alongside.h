@@ -72,8 +72,7 @@ private:
 };
 
 // The measures of a sound file, decoded once and measured as it passes on this thread, so that
-// a long one is never held whole: what MeasureLoudness gives for the whole sound. An 8-bit file,
-// widened on the way in, is read whole.
+// a long one is never held whole: what MeasureLoudness gives for the whole sound.
 std::expected<Loudness, std::string> MeasureSoundFile(const std::string& utf8Path);
 
 }  // namespace stadivox::audio

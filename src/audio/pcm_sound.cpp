@@ -12,61 +12,73 @@
 namespace stadivox::audio {
 namespace {
 
-// Decoded data is read straight into the sound, this much at a time.
+// Decoded data is read this much at a time.
 constexpr std::size_t kReadBytes = 1 << 20;
 // Written to the file in pieces of this size, each handed to the disk as the next is written.
 constexpr std::size_t kWriteBytes = 1 << 22;
 
 }  // namespace
 
-std::expected<PcmSound, std::string> ReadPcmSound(const std::string& utf8Path) {
+std::expected<void, std::string> DecodeInBlocks(const std::string& utf8Path,
+                                                const DecodingBegins& begin,
+                                                const DecodedBlock& block) {
     auto opened = OpenDecoderOrSayWhy(utf8Path, DecodingThreads::FreeCores);
     if (!opened) {
         return std::unexpected(opened.error());
     }
     const std::unique_ptr<Decoder> decoder = std::move(*opened);
     const DecodedFormat format = decoder->format();
-    PcmSound sound{format.rate, format.channels, {}};
+    const auto frameBytes = static_cast<std::size_t>(std::max(format.BytesPerFrame(), 1));
     try {
-        if (format.unsigned8Bit) {
-            std::vector<char> block(1 << 16);
-            for (;;) {
-                const std::int64_t got = decoder->Read(block.data(), block.size());
-                if (got == Decoder::kReadError) {
-                    return std::unexpected("The audio of " + utf8Path + " could not be decoded");
-                }
-                if (got == 0) {
-                    break;
-                }
-                for (std::int64_t i = 0; i < got; ++i) {
-                    const int centred =
-                        static_cast<unsigned char>(block[static_cast<std::size_t>(i)]) - 128;
-                    sound.samples.push_back(static_cast<std::int16_t>(centred * 256));
-                }
-            }
-            return sound;
-        }
-        // The length the decoder tells is reserved at once, so that the samples are never
-        // moved while they grow.
-        if (const std::int64_t length = decoder->LengthInBytes(); length > 0) {
-            sound.samples.reserve(static_cast<std::size_t>(length) / 2 + kReadBytes / 2);
-        }
-        std::size_t filled = 0;
+        const std::int64_t length = decoder->LengthInBytes();
+        begin(format.rate, format.channels,
+              length > 0 ? static_cast<std::size_t>(length) / (format.unsigned8Bit ? 1 : 2) : 0);
+        std::vector<std::int16_t> samples(kReadBytes / sizeof(std::int16_t));
+        // 8-bit samples arrive here and are widened into `samples`.
+        std::vector<char> narrow(format.unsigned8Bit ? samples.size() : 0);
         for (;;) {
-            sound.samples.resize(filled + kReadBytes / 2);
-            const std::int64_t got =
-                decoder->Read(reinterpret_cast<char*>(sound.samples.data() + filled), kReadBytes);
+            char* into =
+                format.unsigned8Bit ? narrow.data() : reinterpret_cast<char*>(samples.data());
+            const std::size_t wanted =
+                (format.unsigned8Bit ? narrow.size() : kReadBytes) / frameBytes * frameBytes;
+            const std::int64_t got = decoder->Read(into, wanted);
             if (got == Decoder::kReadError) {
                 return std::unexpected("The audio of " + utf8Path + " could not be decoded");
             }
-            filled += static_cast<std::size_t>(got) / 2;
-            if (got == 0) {
+            if (got <= 0) {
                 break;
             }
+            const auto bytes = static_cast<std::size_t>(got);
+            if (format.unsigned8Bit) {
+                for (std::size_t i = 0; i < bytes; ++i) {
+                    samples[i] = static_cast<std::int16_t>(
+                        (static_cast<unsigned char>(narrow[i]) - 128) * 256);
+                }
+            }
+            block(samples.data(), bytes / frameBytes);
         }
-        sound.samples.resize(filled);
     } catch (const std::exception& error) {
         return std::unexpected(std::string(error.what()));
+    }
+    return {};
+}
+
+std::expected<PcmSound, std::string> ReadPcmSound(const std::string& utf8Path) {
+    PcmSound sound;
+    const auto decoded = DecodeInBlocks(
+        utf8Path,
+        [&](int rate, int channels, std::size_t samples) {
+            sound = PcmSound{rate, channels, {}};
+            // The length the decoder tells is reserved at once, so that the samples are never
+            // moved while they grow.
+            sound.samples.reserve(samples);
+        },
+        [&](const std::int16_t* samples, std::size_t frames) {
+            sound.samples.insert(sound.samples.end(), samples,
+                                 samples + frames * static_cast<std::size_t>(sound.channels));
+        });
+    if (!decoded) {
+        return std::unexpected(decoded.error());
     }
     return sound;
 }

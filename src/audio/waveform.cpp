@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-
-#include "audio/decoder_factory.h"
 
 namespace stadivox::audio {
 namespace {
@@ -15,9 +12,6 @@ constexpr WaveformColumn kNothingYet{std::numeric_limits<std::int16_t>::max(),
 WaveformColumn Joined(WaveformColumn a, WaveformColumn b) {
     return {std::min(a.low, b.low), std::max(a.high, b.high)};
 }
-
-// A file is decoded this much at a time.
-constexpr std::size_t kReadBytes = 1 << 20;
 
 }  // namespace
 
@@ -68,36 +62,13 @@ void SoundOutline::HalveRuns() {
 }
 
 std::expected<SoundOutline, std::string> ReadSoundOutline(const std::string& utf8Path) {
-    auto opened = OpenDecoderOrSayWhy(utf8Path, DecodingThreads::FreeCores);
-    if (!opened) {
-        return std::unexpected(opened.error());
-    }
-    const std::unique_ptr<Decoder> decoder = std::move(*opened);
-    const DecodedFormat format = decoder->format();
-    SoundOutline outline(format.rate, format.channels);
-    const auto frameBytes = static_cast<std::size_t>(std::max(format.BytesPerFrame(), 1));
-    std::vector<std::int16_t> block(kReadBytes / sizeof(std::int16_t));
-    std::vector<char> narrow(format.unsigned8Bit ? kReadBytes / sizeof(std::int16_t) : 0);
-    for (;;) {
-        // 8-bit samples are widened on the way, as a whole sound read is.
-        char* into = format.unsigned8Bit ? narrow.data() : reinterpret_cast<char*>(block.data());
-        const std::size_t wanted =
-            (format.unsigned8Bit ? narrow.size() : kReadBytes) / frameBytes * frameBytes;
-        const std::int64_t got = decoder->Read(into, wanted);
-        if (got == Decoder::kReadError) {
-            return std::unexpected("The audio of " + utf8Path + " could not be decoded");
-        }
-        if (got <= 0) {
-            break;
-        }
-        const auto bytes = static_cast<std::size_t>(got);
-        if (format.unsigned8Bit) {
-            for (std::size_t i = 0; i < bytes; ++i) {
-                block[i] =
-                    static_cast<std::int16_t>((static_cast<unsigned char>(narrow[i]) - 128) * 256);
-            }
-        }
-        outline.Add(block.data(), bytes / frameBytes);
+    SoundOutline outline;
+    const auto decoded = DecodeInBlocks(
+        utf8Path,
+        [&](int rate, int channels, std::size_t) { outline = SoundOutline(rate, channels); },
+        [&](const std::int16_t* samples, std::size_t frames) { outline.Add(samples, frames); });
+    if (!decoded) {
+        return std::unexpected(decoded.error());
     }
     return outline;
 }
