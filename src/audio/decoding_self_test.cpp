@@ -33,6 +33,9 @@ SelfTestResult CompareDecodings(const std::string& utf8Path) {
     if (!one || !forPieces) {
         return {};
     }
+    if (OpenFfmpegDecoder(utf8Path) || OpenSndfileDecoder(utf8Path)) {
+        return {SelfTestResult::Outcome::NotMpeg, 0};
+    }
     const Decoder* plain = forPieces.get();
     // Short pieces: many more places where a piece starts than an install has.
     const auto pieces = DecodeOnAllCores(utf8Path, std::move(forPieces), PieceCuts{16, {}});

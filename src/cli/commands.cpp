@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "core/game_locations.h"
 #include "core/install_many.h"
 #include "core/program_location.h"
+#include "core/text_encoding.h"
 
 namespace stadivox::cli {
 namespace {
@@ -40,6 +42,8 @@ struct Options {
     ShapeArguments shape;
     bool all = false;
     bool measureLoudness = false;
+    // Whether the user named the game folder (--game), or it was found for them.
+    bool gameNamed = false;
 };
 
 // The game folder the user named, or the one ResolveGame chose.
@@ -52,9 +56,17 @@ GameFolder ChosenGame(const Options& options) {
 // and the exit status is the one for wrong usage.
 std::optional<int> ResolveGame(Options& options, std::ostream& err) {
     if (!options.game.empty()) {
+        options.gameNamed = true;
         return std::nullopt;
     }
     auto chosen = ChooseGame(SettingsFolder(), MachineGameRegistry(), FindInstalledGames);
+    if (!chosen && chosen.error().empty()) {
+        // The folder the windows fall back to is no game: no command may read or change it.
+        err << "No game found: no game folder is saved, the game's registry keys name none and "
+               "none is where players keep it (see stadivox-cli games); nothing was changed. "
+               "Name the game's folder with --game.\n";
+        return kFailure;
+    }
     if (!chosen && chosen.error().size() > 1) {
         err << "Several games found; name one with --game:\n";
         for (const FoundGame& found : chosen.error()) {
@@ -63,7 +75,7 @@ std::optional<int> ResolveGame(Options& options, std::ostream& err) {
         }
         return kUsage;
     }
-    options.game = chosen ? std::move(*chosen) : MachineGameRegistry().Fallback();
+    options.game = std::move(*chosen);
     return std::nullopt;
 }
 
@@ -87,6 +99,21 @@ std::string Seconds(double seconds) {
     return text.str();
 }
 
+// The columns a UTF-8 text takes on a terminal, one for each character.
+std::size_t ShownWidth(std::string_view utf8) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Names as the windows show them: a name that is no UTF-8 is read as Windows-1251.
+Json ShownNames(const std::vector<std::string>& names) {
+    Json shown = Json::array();
+    for (const std::string& name : names) {
+        shown.push_back(DisplayName(name));
+    }
+    return shown;
+}
+
 std::string Dump(const Json& json) {
     // Names that are not UTF-8 (old archives) still print, with replacement characters.
     return json.dump(2, ' ', false, Json::error_handler_t::replace);
@@ -95,7 +122,7 @@ std::string Dump(const Json& json) {
 Json ToJson(const CatalogueChant& entry) {
     Json files = Json::array();
     for (const ChantFile& file : entry.files) {
-        Json item = {{"name", file.name}, {"size", file.size}, {"playable", false}};
+        Json item = {{"name", DisplayName(file.name)}, {"size", file.size}, {"playable", false}};
         if (file.wav) {
             item["seconds"] = file.wav->Seconds();
             item["rate"] = file.wav->sampleRate;
@@ -153,9 +180,16 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
                 first = false;
             }
         }
-        out << (first ? "]" : "\n  ]") << ",\n  \"leftovers\": " << indented(catalogue->leftovers)
-            << "\n}\n";
+        out << (first ? "]" : "\n  ]")
+            << ",\n  \"leftovers\": " << indented(ShownNames(catalogue->leftovers)) << "\n}\n";
     } else {
+        // The names' column is as wide as the longest name, so the figures after it line up.
+        std::size_t nameWidth = 0;
+        for (const CatalogueChant& entry : catalogue->chants) {
+            for (const ChantFile& file : entry.files) {
+                nameWidth = std::max(nameWidth, ShownWidth(DisplayName(file.name)));
+            }
+        }
         for (const CatalogueChant& entry : catalogue->chants) {
             if (findingsOnly) {
                 for (const Finding finding : entry.findings) {
@@ -169,8 +203,10 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
                 out << "(no file)";
             }
             for (const ChantFile& file : entry.files) {
-                out << file.name;
+                const std::string name = DisplayName(file.name);
+                out << name;
                 if (file.wav) {
+                    out << std::string(nameWidth - ShownWidth(name), ' ');
                     out << "  " << Seconds(file.wav->Seconds()) << "  " << file.wav->sampleRate
                         << " Hz  " << file.wav->channels << " ch";
                 }
@@ -184,7 +220,7 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
             out << "\n";
         }
         for (const std::string& name : catalogue->leftovers) {
-            out << (findingsOnly ? "" : "        ") << name
+            out << (findingsOnly ? "" : "        ") << DisplayName(name)
                 << ": leftover (a temporary file of an interrupted run; repair removes it)\n";
         }
     }
@@ -200,13 +236,27 @@ ChantDecoder TerminalDecoder(TerminalProgress& progress) {
     };
 }
 
+// Whether the chosen folder holds the game's match-sounds list; when not, says so. A folder
+// found for the user (the settings' game folder, say) is named so that they can name another.
+bool IsAGame(const Options& options, std::ostream& err) {
+    const GameFolder chosen = ChosenGame(options);
+    if (chosen.HasMatchSoundsList()) {
+        return true;
+    }
+    err << "No game found at " << chosen.text() << " (it has no " << kMatchSoundsList
+        << "); nothing was changed.";
+    if (!options.gameNamed) {
+        err << " Name the game's folder with --game.";
+    }
+    err << "\n";
+    return false;
+}
+
 // A game folder a command may change: it must hold the game's match-sounds list. Without one
 // nothing is made in it (no sounds folder either): it is no game, or not the one meant.
 std::optional<GameFolder> GameToChange(const Options& options, std::ostream& err) {
     const GameFolder chosen = ChosenGame(options);
-    if (!chosen.HasMatchSoundsList()) {
-        err << "No game found at " << chosen.text() << " (it has no " << kMatchSoundsList
-            << "); nothing was changed. Name the game's folder with --game.\n";
+    if (!IsAGame(options, err)) {
         return std::nullopt;
     }
     const auto game = PrepareSoundsFolder(chosen.text());
@@ -248,8 +298,18 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
     if (!CheckId(options.id, err)) {
         return kUsage;
     }
+    if (const auto malformed = MalformedShape(options.shape)) {
+        err << *malformed << "\n";
+        return kUsage;
+    }
     const auto game = GameToChange(options, err);
     if (!game) {
+        return kFailure;
+    }
+    // Only regular files are read, whatever their names: a folder, a pipe or a device is said
+    // to be one before its name is looked at.
+    if (const auto why = WhyNotRegularFile(PathFromUtf8(options.source))) {
+        err << *why << "\n";
         return kFailure;
     }
     // A chant cut, faded or levelled is decoded once into the game's new file, shaped on the
@@ -416,6 +476,23 @@ int Remove(const Options& options, std::ostream& out, std::ostream& err) {
     return kSuccess;
 }
 
+// What the user can do about a finding that repair leaves.
+std::string_view WhatMendsIt(Finding finding) {
+    switch (finding) {
+        case Finding::LineWithoutFile:
+            return "repair --drop-missing removes its lines";
+        case Finding::LineTwice:
+            return "remove the chant and install it again to keep one line";
+        case Finding::NotPlayable:
+            return "install it again from its source, which converts it";
+        case Finding::NameCase:
+            return "rename the file in small letters, as the game names it";
+        case Finding::FileWithoutLine:
+            break;
+    }
+    return "install it again";
+}
+
 int Repair(const Options& options, std::ostream& out, std::ostream& err) {
     const auto change = RepairChants(ChosenGame(options), options.dropMissing);
     if (!change) {
@@ -436,8 +513,31 @@ int Repair(const Options& options, std::ostream& out, std::ostream& err) {
         out << change->leftoversRemoved << " leftover temporary file(s) removed\n";
     }
     ReportDropped(change->historyDropped, out);
-    // A chant left without its line is a finding, as `check` reports it.
-    return change->notRegistered.empty() ? kSuccess : kFailure;
+    // What `check` still finds is named, so that a script running `check || repair` learns
+    // why the game stays unclean; the chants named above as not registered are not repeated.
+    bool left = !change->notRegistered.empty();
+    if (const auto after = ReadCatalogue(ChosenGame(options))) {
+        for (const CatalogueChant& entry : after->chants) {
+            const bool named = std::ranges::any_of(
+                change->notRegistered,
+                [&](const CatalogueChant& not_) { return not_.chant == entry.chant; });
+            // Lines without a file are what --drop-missing is for: a plain repair leaves them.
+            const bool mendable = std::ranges::all_of(entry.findings, [](Finding finding) {
+                return finding == Finding::LineWithoutFile || finding == Finding::FileWithoutLine;
+            });
+            if (named || mendable) {
+                continue;
+            }
+            left = true;
+            out << "left as found: " << Describe(entry.chant) << ":";
+            for (const Finding finding : entry.findings) {
+                out << " " << FindingName(finding);
+            }
+            out << " (" << WhatMendsIt(entry.findings.front()) << ")\n";
+        }
+    }
+    // A finding left is a finding, as `check` reports it.
+    return left ? kFailure : kSuccess;
 }
 
 int Games(const Options& options, std::ostream& out, std::ostream& err) {
@@ -472,6 +572,10 @@ int SelfTest(const std::vector<std::string>& files, std::ostream& out) {
         switch (result.outcome) {
             case Outcome::SameBytes:
                 out << "the same " << result.bytes << " bytes on all cores as on one\n";
+                break;
+            case Outcome::NotMpeg:
+                out << "not an MPEG audio file: nothing to compare (only MP3s are decoded in "
+                       "pieces)\n";
                 break;
             case Outcome::OneDecoderOnly:
                 out << "decoded on one core only (not a stream the pieces reproduce exactly)\n";
@@ -561,6 +665,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         out << "stadivox-cli " << STADIVOX_VERSION << "\n";
         return kSuccess;
     } catch (const CLI::ParseError& error) {
+        // A word that names no command is said as such, not as a command missing.
+        const std::vector<std::string> unknown = app.remaining();
+        if (app.get_subcommands().empty() && !unknown.empty() &&
+            !unknown.front().starts_with("-")) {
+            err << "stadivox-cli: there is no command \"" << unknown.front()
+                << "\" (see stadivox-cli --help)\n";
+            return kUsage;
+        }
         err << "stadivox-cli: " << error.what() << " (see stadivox-cli --help)\n";
         return kUsage;
     }
@@ -573,6 +685,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (const auto status = ResolveGame(options, err)) {
         return *status;
+    }
+    if ((history->parsed() || undo->parsed() || remove->parsed() || repair->parsed()) &&
+        !IsAGame(options, err)) {
+        return kFailure;
     }
     if (list->parsed()) {
         return List(options, out, err, false);

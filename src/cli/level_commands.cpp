@@ -48,6 +48,28 @@ void AddShapeOptions(CLI::App* command, ShapeArguments& arguments) {
     command->add_option("--fade-out", arguments.fadeOut, "fade out to silence over these seconds");
 }
 
+std::optional<std::string> MalformedShape(const ShapeArguments& arguments) {
+    if (!arguments.loudness.empty()) {
+        if (const auto target = ParseLoudnessTarget(arguments.loudness); !target) {
+            return target.error();
+        }
+    }
+    const std::pair<const char*, std::optional<double>> times[] = {
+        {"--start", arguments.start},
+        {"--end", arguments.end},
+        {"--fade-in", arguments.fadeIn},
+        {"--fade-out", arguments.fadeOut}};
+    for (const auto& [option, value] : times) {
+        if (value && !(std::isfinite(*value) && *value >= 0)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s must be a number of seconds, zero or more: %g",
+                          option, *value);
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
 std::expected<ChantShape, std::string> ResolveShape(const GameFolder& game,
                                                     const ShapeArguments& arguments,
                                                     std::ostream& out) {

@@ -31,6 +31,10 @@ struct ShapeArguments {
 void AddLoudnessOption(CLI::App* command, std::string& loudness);
 void AddShapeOptions(CLI::App* command, ShapeArguments& arguments);
 
+// Why the arguments are malformed (wrong usage, as a malformed ID is): a loudness that is no
+// target, a time that is no number of seconds from zero on. Empty when they are well formed.
+std::optional<std::string> MalformedShape(const ShapeArguments& arguments);
+
 // The shape the arguments ask for, the loudness target resolved against the game and said on
 // `out`.
 std::expected<ChantShape, std::string> ResolveShape(const GameFolder& game,

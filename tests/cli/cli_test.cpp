@@ -22,6 +22,7 @@
 #include "windows_game_keys.h"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,16 @@ TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
     EXPECT_EQ(chants, 9u);
 }
 
+// A file of another format is never cut into pieces: there is nothing to compare, and it is said.
+TEST(CliSelfTest, OtherFormatsAreNamedAsSuch) {
+    const std::string wav = test::CorpusFile("tone44k.wav");
+    const test::ProgramRun run = Cli({"self-test", wav});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, wav +
+                              ": not an MPEG audio file: nothing to compare (only MP3s are "
+                              "decoded in pieces)\n");
+}
+
 TEST(CliSelfTest, ComparesAllCoresWithOneDecoderFileByFile) {
     const std::string exact = test::CorpusFile("pieces-vbr.mp3");
     const std::string junk = test::CorpusFile("pieces-junk.mp3");
@@ -253,6 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoKind", {"install", "7"}, 2, "stadivox-cli:"},
         UsageCase{"BothKinds", {"install", "--player", "--team", "7"}, 2, "stadivox-cli:"},
         UsageCase{"UnknownCommand", {"play"}, 2, "stadivox-cli:"},
+        UsageCase{"UnknownCommandIsNamed", {"play"}, 2, "there is no command \"play\""},
+        // Malformed values of the shaping options are wrong usage, as a malformed ID is.
+        UsageCase{
+            "LoudnessInDecibels", {"install", "--player", "7", "--loudness", "-16dB"}, 2, "LUFS"},
+        UsageCase{"NegativeStart", {"install", "--player", "7", "--start", "-1"}, 2, "--start"},
+        UsageCase{
+            "NegativeFade", {"install", "--player", "7", "--fade-out", "-2"}, 2, "--fade-out"},
         // A malformed ID is wrong usage too.
         UsageCase{"ElevenDigits", {"install", "--player", "12345678901"}, 2, "1 to 10 digits"},
         UsageCase{"Letters", {"install", "--player", "12a"}, 2, "1 to 10 digits"}),
@@ -466,6 +484,76 @@ TEST_F(CliTest, RepairRegistersOnlyWhatCheckAccepts) {
     EXPECT_EQ(LinesOf(game.ListBytes(), ChantKind::Player, "8"), 1u);
 }
 
+// Only regular files are read as sources, whatever their names: a folder or a device is said to
+// be one, not taken for a file with the wrong name.
+TEST_F(CliTest, SourcesThatAreNoFilesAreSaidToBeSo) {
+    fs::create_directories(music / "songs");
+    struct Case {
+        fs::path source;
+        const char* says;
+    };
+    std::vector<Case> cases{{music / "songs", "a folder, not a file"}};
+#ifndef _WIN32
+    cases.push_back({"/dev/zero", "a device, not a file"});
+    ASSERT_EQ(::mkfifo(Utf8FromPath(music / "pipe").c_str(), 0600), 0);
+    cases.push_back({music / "pipe", "a pipe, not a file"});
+#endif
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            Cli(Game() + Arguments{"install", "--player", "7", Utf8FromPath(c.source)});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("name must end"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(game.ListBytes(), test::kRealisticList);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+}
+
+// A folder the user named that holds no game is named as such, without telling them to name one.
+TEST_F(CliTest, ANamedFolderThatIsNoGameIsSaidToBeSo) {
+    const std::string folder = Utf8FromPath(music / "not a game");
+    for (const Arguments& command :
+         {Arguments{"history"}, Arguments{"undo"}, Arguments{"remove", "--player", "7"}}) {
+        const test::ProgramRun run = Cli(Arguments{"--game", folder} + command);
+        EXPECT_EQ(run.status, 1) << command.front() << ": " << run.output;
+        EXPECT_NE(run.output.find("No game found at " + folder), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("with --game"), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(music / "not a game"));
+}
+
+// Whatever repair leaves that check still finds is named, and the exit status says it.
+TEST_F(CliTest, RepairNamesWhatItLeaves) {
+    game.root.Write("game/data/match events/match_sounds.cfg",
+                    std::string(test::kRealisticList) + ChantLine(ChantKind::Player, "5") + "\r\n" +
+                        ChantLine(ChantKind::Player, "5") + "\r\n" +
+                        ChantLine(ChantKind::Team, "6") + "\r\n");
+    game.root.Write("game/data/sounds/fm_pl_5.wav", test::PlayableWav("five"));
+    game.root.Write("game/data/sounds/fm_tm_6.wav", "RIFF, and no more");
+    const test::ProgramRun run = Cli(Game() + Arguments{"repair", "--drop-missing"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("left as found: player 5: line-twice"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("left as found: team 6: not-playable"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("player 123"), std::string::npos) << "its line was dropped";
+}
+
+// The file names' column is as wide as the longest name, so that the figures line up.
+TEST_F(CliTest, ListLinesUpItsColumns) {
+    game.root.Write("game/data/sounds/fm_pl_1.wav", test::PlayableWav("one"));
+    game.root.Write("game/data/sounds/fm_pl_1234567890.wav", test::PlayableWav("ten"));
+    const test::ProgramRun run = Cli(Game() + Arguments{"list"});
+    std::vector<std::size_t> columns;
+    for (std::size_t at = run.output.find(".wav"); at != std::string::npos;
+         at = run.output.find(".wav", at + 1)) {
+        const std::size_t lineStart = run.output.rfind('\n', at) + 1;
+        columns.push_back(run.output.find(" s ", at) - lineStart);
+    }
+    ASSERT_EQ(columns.size(), 2u) << run.output;
+    EXPECT_EQ(columns[0], columns[1]) << run.output;
+}
+
 #ifndef _WIN32
 // Without --game and with no game anywhere, nothing is made anywhere: no data/sounds in the
 // Wine prefix's drive_c (the folder the windows fall back to).
@@ -481,12 +569,17 @@ TEST_F(CliTest, NoGameFoundChangesNothing) {
     environment.Set("XDG_DATA_HOME", Utf8FromPath(home / "data"));
     environment.Set("XDG_CONFIG_HOME", Utf8FromPath(home / "config"));
     const fs::path wav = music.Write("a.wav", "RIFF");
+    // Every command that works on a game says so: none takes the fallback folder for a game.
     for (const Arguments& command :
          {Arguments{"install", "--player", "7", Utf8FromPath(wav)},
-          Arguments{"install-many", "--player", Utf8FromPath(music.path())}}) {
+          Arguments{"install-many", "--player", Utf8FromPath(music.path())}, Arguments{"list"},
+          Arguments{"check"}, Arguments{"history"}, Arguments{"undo"},
+          Arguments{"remove", "--team", "7"}, Arguments{"repair"},
+          Arguments{"level", "--all", "--loudness", "-16"}}) {
         const test::ProgramRun run = Cli(command, copy);
-        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.status, 1) << command.front() << ": " << run.output;
         EXPECT_NE(run.output.find("No game found"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("drive_c"), std::string::npos) << run.output;
     }
     EXPECT_EQ(test::ListFolder(home / "prefix/drive_c"), "");
 }
