@@ -64,6 +64,9 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"LevelButton", "Выровнять"},
     {"Levelling", "Выравнивание..."},
     {"LevelSummary", "выровнено: %LEVELLED% (до %TARGET%), пропущено: %SKIPPED%"},
+    {"LevelSummaryHeld",
+     "выровнено: %LEVELLED% (до %TARGET%), оставлено тише цели из-за истинного пика: %HELD%, "
+     "пропущено: %SKIPPED%"},
     {"LevelGameMedian", "медиана громкости кричалок игры"},
     {"LevelTooFewChants",
      "в игре слишком мало кричалок, чтобы узнать их громкость: взято -16 LUFS"},

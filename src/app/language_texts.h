@@ -77,9 +77,12 @@ enum class TextKey : std::size_t {
     TargetGame,
     LevelButton,
     Levelling,
-    // The report after levelling: %LEVELLED%, %TARGET% and %SKIPPED% where the values go; what
-    // the target was when it matched the game; a chant the true peak ceiling held back.
+    // The report after levelling: %LEVELLED% (the chants that reached the target), %TARGET% and
+    // %SKIPPED% where the values go, and %HELD% (the chants their true peak held below it) in
+    // the report used when there are any; what the target was when it matched the game; a
+    // chant the true peak ceiling held back.
     LevelSummaryText,
+    LevelSummaryHeldText,
     LevelGameMedian,
     LevelTooFewChants,
     LevelHeldByPeak,
@@ -103,7 +106,7 @@ enum class TextKey : std::size_t {
     CutFadeTooLong,
 };
 
-inline constexpr std::size_t kTextKeyCount = 69;
+inline constexpr std::size_t kTextKeyCount = 70;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

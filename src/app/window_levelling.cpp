@@ -1,5 +1,6 @@
 #include "app/window_levelling.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -148,10 +149,17 @@ Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
                   ")";
     }
     const audio::LevelResult& result = outcome->result;
-    std::string text = Filled(texts[TextKey::LevelSummaryText],
-                              {{"%LEVELLED%", std::to_string(result.levelled.size())},
-                               {"%TARGET%", target},
-                               {"%SKIPPED%", std::to_string(result.skipped.size())}});
+    // A chant its true peak held below the target was levelled, but not to the target: the
+    // counts say so rather than claim the target for every one.
+    const auto held = static_cast<std::size_t>(std::ranges::count_if(
+        result.levelled,
+        [](const audio::LevelledChant& levelled) { return levelled.report.heldByPeak; }));
+    std::string text =
+        Filled(texts[held > 0 ? TextKey::LevelSummaryHeldText : TextKey::LevelSummaryText],
+               {{"%LEVELLED%", std::to_string(result.levelled.size() - held)},
+                {"%TARGET%", target},
+                {"%HELD%", std::to_string(held)},
+                {"%SKIPPED%", std::to_string(result.skipped.size())}});
     bool warn = !result.skipped.empty();
     for (const audio::LevelledChant& levelled : result.levelled) {
         const audio::ShapeReport& report = levelled.report;

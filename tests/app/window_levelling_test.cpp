@@ -123,5 +123,64 @@ TEST(LevelledSource, OnlyAnInstallThatReadsItsSourceIsLevelled) {
     EXPECT_FALSE(LevelsOnTheWayIn(missing, on));
 }
 
+// The report counts what happened: a chant its true peak held below the target is not said to
+// have reached it.
+struct LevelReportCase {
+    const char* name;
+    std::vector<bool> heldByPeak;  // one per chant levelled
+    std::size_t skipped;
+    const char* starts;
+    MessageIcon icon;
+};
+
+void PrintTo(const LevelReportCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelReport : public testing::TestWithParam<LevelReportCase> {};
+
+TEST_P(LevelReport, CountsWhatReachedTheTarget) {
+    const LevelReportCase& c = GetParam();
+    LevelOutcome outcome{audio::ResolvedLoudness{-16.0, "-16.0 LUFS"}, {}};
+    int id = 1;
+    for (const bool held : c.heldByPeak) {
+        audio::ShapeReport report;
+        report.heldByPeak = held;
+        outcome.result.levelled.push_back(
+            {ChantRef{ChantKind::Player, std::to_string(id++)}, report});
+    }
+    for (std::size_t i = 0; i < c.skipped; ++i) {
+        outcome.result.skipped.push_back(
+            {ChantRef{ChantKind::Team, std::to_string(id++)}, "no WAV file the game plays"});
+    }
+    const LanguageTexts english =
+        LoadLanguageTexts(LanguageFilePath(PathFromUtf8(STADIVOX_LANGUAGE_FOLDER), false));
+    const Message message = LevelEndMessage(outcome, english);
+    EXPECT_TRUE(message.text.starts_with(c.starts)) << message.text;
+    EXPECT_EQ(message.icon, c.icon);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelReport,
+    testing::Values(
+        LevelReportCase{"AllReached",
+                        {false, false},
+                        0,
+                        "2 levelled to -16.0 LUFS, 0 skipped\n",
+                        MessageIcon::Information},
+        LevelReportCase{"OneHeld",
+                        {true},
+                        0,
+                        "0 levelled to -16.0 LUFS, 1 held below it by their true peak, 0 "
+                        "skipped\n",
+                        MessageIcon::Warning},
+        LevelReportCase{"ReachedHeldAndSkipped",
+                        {false, true, false},
+                        1,
+                        "2 levelled to -16.0 LUFS, 1 held below it by their true peak, 1 "
+                        "skipped\n",
+                        MessageIcon::Warning}),
+    test::CaseName());
+
 }  // namespace
 }  // namespace stadivox

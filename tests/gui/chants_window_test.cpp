@@ -267,7 +267,9 @@ TEST_F(ChantsWindowTest, LevelTakesTheChosenChantsAndSaysWhatItDid) {
     ASSERT_EQ(messages.shown.size(), 2u);
     const Message& held = messages.shown[1];
     EXPECT_EQ(held.icon, MessageIcon::Warning);
-    EXPECT_TRUE(held.text.starts_with("1 levelled to -0.5 LUFS, 1 skipped\n")) << held.text;
+    EXPECT_TRUE(held.text.starts_with(
+        "0 levelled to -0.5 LUFS, 1 held below it by their true peak, 1 skipped\n"))
+        << held.text;
     EXPECT_NE(held.text.find(Window().texts()[TextKey::LevelHeldByPeak]), std::string::npos)
         << held.text;
     EXPECT_NE(held.text.find("Player 8: no WAV file the game plays"), std::string::npos)
