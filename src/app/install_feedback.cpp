@@ -8,9 +8,12 @@ Message TextMessage(const LanguageTexts& texts, TextKey key, MessageIcon icon) {
 
 InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& texts) {
     if (result) {
-        // A WAV file is copied as it is unless the game could not play it: that is worth saying.
+        // A WAV file is copied as it is unless the game could not play it: that is worth saying,
+        // under the program's name (the system's own title for a box without one is "Error").
         if (result->convertedWav) {
-            return {TextMessage(texts, TextKey::WavConverted, MessageIcon::Information), true};
+            Message converted = TextMessage(texts, TextKey::WavConverted, MessageIcon::Information);
+            converted.caption = kApplicationTitle;
+            return {std::move(converted), true};
         }
         return {std::nullopt, true};
     }

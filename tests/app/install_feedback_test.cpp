@@ -30,7 +30,12 @@ TEST_P(FeedbackTest, EachOutcomeHasItsMessageAndItsEnd) {
     const InstallFeedback feedback = FeedbackFor(c.result, texts);
     EXPECT_EQ(feedback.closesDialog, c.closes);
     if (c.key) {
-        EXPECT_EQ(feedback.message, TextMessage(texts, *c.key, c.icon));
+        Message expected = TextMessage(texts, *c.key, c.icon);
+        // A box the program adds carries its name; the original boxes keep the system's title.
+        if (c.key == TextKey::WavConverted) {
+            expected.caption = "Stadivox";
+        }
+        EXPECT_EQ(feedback.message, expected);
     } else {
         EXPECT_EQ(feedback.message, std::nullopt);
     }

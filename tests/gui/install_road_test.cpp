@@ -184,7 +184,9 @@ TEST_F(InstallRoad, WavTheGameCannotPlayGoesInConvertedAndIsSaidSo) {
     EXPECT_FALSE(dialog.openAfterConfirm);
     const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_12.wav"));
     EXPECT_EQ(wav.bitsPerSample, 16);
-    ExpectOnlyMessage(TextKey::WavConverted, MessageIcon::Information);
+    // A box the program adds carries its name, never the system's "Error".
+    messages.ExpectOnly(TextKey::WavConverted, MessageIcon::Information, Window().texts(),
+                        "Stadivox");
 }
 
 TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {

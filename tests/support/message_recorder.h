@@ -14,9 +14,13 @@ public:
     void Show(const Message& message) override { shown.push_back(message); }
 
     // Exactly one box was shown: the current text of `key`, task-modal, the system's title.
-    void ExpectOnly(TextKey key, MessageIcon icon, const LanguageTexts& texts) const {
+    // `caption`: empty for the system's own title.
+    void ExpectOnly(TextKey key, MessageIcon icon, const LanguageTexts& texts,
+                    const std::string& caption = {}) const {
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], TextMessage(texts, key, icon));
+        Message expected = TextMessage(texts, key, icon);
+        expected.caption = caption;
+        EXPECT_EQ(shown[0], expected);
     }
 
     std::vector<Message> shown;

@@ -131,7 +131,9 @@ TEST_F(InstallRoad, WavTheGameCannotPlayGoesInConvertedAndIsSaidSo) {
     EXPECT_FALSE(dialog.openAfterConfirm);
     const test::WavFile wav = test::ParseWav(test::ReadBytes(Sounds() / "fm_pl_12.wav"));
     EXPECT_EQ(wav.bitsPerSample, 16);
-    ExpectOnlyMessage(TextKey::WavConverted, MessageIcon::Information);
+    // A box the program adds carries its name, never the system's "Error".
+    messages.ExpectOnly(TextKey::WavConverted, MessageIcon::Information, Main().texts(),
+                        "Stadivox");
 }
 
 // With "match the game" saved in the settings, a chant is levelled on its way in to the median
