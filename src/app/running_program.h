@@ -30,7 +30,8 @@ public:
 
     // Saves what the program ends with; a failure is shown, and the program ends all the same.
     void SaveSettings() {
-        if (const auto failure = SaveEndState(settingsFolder_, mainWindow_->EndState())) {
+        if (const auto failure =
+                SaveEndState(settingsFolder_, EndStateToSave(mainWindow_->EndState(), startUp_))) {
             messages_.Show(*failure);
         }
     }
@@ -60,11 +61,13 @@ protected:
           player_(std::move(output)) {}
 
     // What the main window starts with, read from the settings before any window exists.
-    StartUpState ReadStartUp(const GameRegistry& registry) const {
-        return ReadStartUpState(settingsFolder_, registry);
+    StartUpState ReadStartUp(const GameRegistry& registry) {
+        startUp_ = ReadStartUpState(settingsFolder_, registry);
+        return startUp_;
     }
 
 private:
+    StartUpState startUp_;
     fs::path settingsFolder_;
     MessageService& messages_;
     audio::PreviewPlayer player_;

@@ -17,9 +17,21 @@ StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry
         state.loudness = settings->loudness;
     }
     if (state.gameFolder.empty()) {
-        state.gameFolder = FindGameFolder(registry);
+        if (auto keys = FolderOfGameKeys(registry)) {
+            state.gameFolder = std::move(*keys);
+        } else {
+            state.gameFolder = registry.Fallback();
+            state.gameFolderIsLastResort = state.gameFolder == registry.LastResort();
+        }
     }
     return state;
+}
+
+Settings EndStateToSave(Settings end, const StartUpState& start) {
+    if (start.gameFolderIsLastResort && end.gameFolder == start.gameFolder) {
+        end.keepSavedGameFolder = true;
+    }
+    return end;
 }
 
 std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settings& state) {

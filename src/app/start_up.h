@@ -18,6 +18,9 @@ struct StartUpState {
     // The saved folder list folder; empty without a settings file.
     std::optional<std::string> savedFolder;
     std::string gameFolder;
+    // Whether gameFolder is only the registry's last resort, no game: the settings named none,
+    // the keys none, and no game was found.
+    bool gameFolderIsLastResort = false;
     bool playOnClick = true;
     bool english = true;
     bool russian = false;
@@ -38,6 +41,11 @@ StartUpState ReadStartUpState(const fs::path& settingsFolder, const GameRegistry
 // Saves the state the program ends with into the settings file; the message to show when the
 // file cannot be written.
 std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settings& state);
+
+// The state to save at the end of a run that started with `start`: a game folder that is still
+// the last resort the program showed itself (the user neither typed nor chose it) is not saved
+// as if chosen, so that the keys and the places players keep the game are asked again next time.
+Settings EndStateToSave(Settings end, const StartUpState& start);
 
 // The box shown when there is no audio output at start-up: no window exists yet, so it is
 // application-modal, with the built-in text.

@@ -24,6 +24,9 @@ public:
     virtual std::optional<Key> Open(std::string_view key) const = 0;
     // The folder taken when neither key opens.
     virtual std::string Fallback() const = 0;
+    // The folder taken when neither key opens and no game was found anywhere: no game, only a
+    // place for the user to start from. The same as Fallback() where nothing is searched.
+    virtual std::string LastResort() const { return Fallback(); }
 };
 
 // The first key that opens decides: its "Path", or an empty text when it has none; none when

@@ -19,6 +19,7 @@ public:
         const std::vector<FoundGame> games = FindInstalledGames();
         return games.empty() ? keys_.Fallback() : games.front().folder;
     }
+    std::string LastResort() const override { return keys_.Fallback(); }
 
 private:
     const GameRegistry& keys_;

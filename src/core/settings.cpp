@@ -68,7 +68,9 @@ std::optional<Settings> LoadSettings(const fs::path& file) {
 void SaveSettings(const fs::path& file, const Settings& settings) {
     IniFile ini = IniFile::Load(file);
     ini.WriteString(kSettingsSection, Settings::kSavedFolderKey, settings.savedFolder);
-    ini.WriteString(kSettingsSection, Settings::kGameFolderKey, settings.gameFolder);
+    if (!settings.keepSavedGameFolder) {
+        ini.WriteString(kSettingsSection, Settings::kGameFolderKey, settings.gameFolder);
+    }
     ini.WriteFlag(kSettingsSection, Settings::kPlayOnClickKey, settings.playOnClick);
     ini.WriteFlag(kSettingsSection, Settings::kEnglishKey, settings.english);
     ini.WriteFlag(kSettingsSection, Settings::kRussianKey, settings.russian);

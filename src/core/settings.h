@@ -54,6 +54,9 @@ struct Settings {
     bool english = true;
     bool russian = false;
     LoudnessSetting loudness;
+    // Saving leaves the file's game folder as it is: the program's own last resort was shown,
+    // not a folder the user chose.
+    bool keepSavedGameFolder = false;
 };
 
 // Empty when the file does not exist: the windows then keep their designed states.

@@ -96,6 +96,53 @@ TEST(EndState, IsSavedAndReadBack) {
     EXPECT_FALSE(state.playOnClick);
 }
 
+// A registry that finds a game where players keep it when its keys are missing, or none.
+class SearchingRegistry final : public GameRegistry {
+public:
+    explicit SearchingRegistry(std::optional<std::string> found) : found_(std::move(found)) {}
+    std::optional<Key> Open(std::string_view) const override { return std::nullopt; }
+    std::string Fallback() const override { return found_.value_or("c:\\"); }
+    std::string LastResort() const override { return "c:\\"; }
+
+private:
+    std::optional<std::string> found_;
+};
+
+// The folder the program falls back to when it finds no game is shown, but saved only when the
+// user made it theirs: otherwise the next start asks the keys and the launchers again.
+TEST(EndState, TheLastResortIsNotSavedAsIfChosen) {
+    const struct {
+        const char* name;
+        std::optional<std::string> settings;   // the file's body; none: no file
+        std::optional<std::string> found;      // the game found where players keep it
+        std::string endFolder;                 // the game folder field at the end
+        std::optional<std::string> savedLine;  // the FMPath line saved; none: no such line
+    } cases[] = {
+        {"NothingFoundNothingTyped", std::nullopt, std::nullopt, "c:\\", std::nullopt},
+        {"NothingFoundAFolderTyped", std::nullopt, std::nullopt, "d:\\FM", "FMPath=d:\\FM"},
+        {"AGameFound", std::nullopt, "e:\\Games\\FM", "e:\\Games\\FM", "FMPath=e:\\Games\\FM"},
+        {"AnEmptySavedFolderStaysAsItWas", "FMPath=\r\n", std::nullopt, "c:\\", "FMPath="},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder program;
+        if (c.settings) {
+            program.Write("settings.ini", "[Settings]\r\n" + *c.settings);
+        }
+        const StartUpState start = ReadStartUpState(program.path(), SearchingRegistry(c.found));
+        Settings end;
+        end.savedFolder = "/music";
+        end.gameFolder = c.endFolder;
+        EXPECT_EQ(SaveEndState(program.path(), EndStateToSave(end, start)), std::nullopt);
+        const std::string saved = test::ReadBytes(program / "settings.ini");
+        if (c.savedLine) {
+            EXPECT_NE(saved.find(*c.savedLine + "\r\n"), std::string::npos) << c.name << saved;
+        } else {
+            EXPECT_EQ(saved.find("FMPath"), std::string::npos) << c.name << saved;
+        }
+        EXPECT_NE(saved.find("DefaultDir=/music"), std::string::npos) << c.name << saved;
+    }
+}
+
 TEST(EndState, AUserConfigurationFolderIsMadeOnFirstSave) {
     test::TempFolder home;
     const fs::path folder = home / ".config" / "stadivox";
