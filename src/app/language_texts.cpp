@@ -1,5 +1,7 @@
 #include "app/language_texts.h"
 
+#include <algorithm>
+
 #include "core/ini_file.h"
 
 namespace stadivox {
@@ -86,6 +88,10 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"CutEndBeforeStart", "Конец должен быть после начала"},
     {"CutFadeTooLong", "Затухание не может быть длиннее кричалки (%SECONDS% с)"},
 }};
+// A key added to TextKey without its entry would leave an empty name at the table's end.
+static_assert(std::ranges::none_of(kEntries, [](const TextEntry& entry) {
+    return entry.key.empty() || entry.fallback.empty();
+}));
 
 }  // namespace
 

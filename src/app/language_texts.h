@@ -104,9 +104,11 @@ enum class TextKey : std::size_t {
     CutPastTheEnd,
     CutEndBeforeStart,
     CutFadeTooLong,
+    // Not a key: the number of keys, whatever is added above.
+    Count,
 };
 
-inline constexpr std::size_t kTextKeyCount = 70;
+inline constexpr std::size_t kTextKeyCount = static_cast<std::size_t>(TextKey::Count);
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

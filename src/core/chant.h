@@ -25,6 +25,16 @@ inline constexpr std::array<ChantKindFacts, 2> kChantKinds = {{
     {ChantKind::Team, "team", "tm", "SOUND_TEAM_CHANT", "FM_tm_", "fm_tm_"},
 }};
 
+// A kind's place among the rows of kChantKinds: the order in which lists show the kinds.
+constexpr std::size_t KindOrder(ChantKind kind) {
+    for (std::size_t row = 0; row < kChantKinds.size(); ++row) {
+        if (kChantKinds[row].kind == kind) {
+            return row;
+        }
+    }
+    return kChantKinds.size();
+}
+
 constexpr const ChantKindFacts& FactsOf(ChantKind kind) {
     for (const ChantKindFacts& facts : kChantKinds) {
         if (facts.kind == kind) {

@@ -69,7 +69,7 @@ File File::Open(const fs::path& path, FileAccess access) {
 }
 
 std::optional<File> File::CreateUnnamed(const fs::path& folder) {
-#ifdef O_TMPFILE
+#if defined(__linux__) && defined(O_TMPFILE)
     int fd = -1;
     do {
         fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -84,12 +84,18 @@ std::optional<File> File::CreateUnnamed(const fs::path& folder) {
 }
 
 void File::GiveName(const fs::path& path) {
+#ifdef __linux__
     // linkat with AT_EMPTY_PATH needs a privilege; the descriptor's /proc link does not.
     const std::string self = "/proc/self/fd/" + std::to_string(handle_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         throw FileSystemError(LastSystemError(), "Cannot name", path);
     }
     path_ = path;
+#else
+    // Only CreateUnnamed makes a file without a name, and only on Linux.
+    throw FileSystemError(std::make_error_code(std::errc::operation_not_supported), "Cannot name",
+                          path);
+#endif
 }
 
 std::uint64_t File::Size() const {

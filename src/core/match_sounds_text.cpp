@@ -116,7 +116,7 @@ std::optional<ChantRef> ParseChantLine(std::string_view line) {
 
 bool ChantOrderLess(const ChantRef& a, const ChantRef& b) {
     if (a.kind != b.kind) {
-        return a.kind == ChantKind::Player;
+        return KindOrder(a.kind) < KindOrder(b.kind);
     }
     const auto number = [](const std::string& id) {
         const std::size_t first = id.find_first_not_of('0');

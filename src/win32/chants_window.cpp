@@ -22,7 +22,8 @@
 namespace stadivox::win32 {
 namespace {
 
-constexpr int kColumnWidths[] = {60, 90, 150, 60, 160, 150};
+// One width for each column of the chants table: a column added there must be given its width.
+constexpr std::array<int, kChantColumnCount> kColumnWidths = {60, 90, 150, 60, 160, 150};
 
 // The target list's entries, in the order of the modes.
 constexpr LoudnessMode kTargetModes[] = {LoudnessMode::Off, LoudnessMode::Lufs, LoudnessMode::Game};
@@ -81,7 +82,7 @@ void ChantsWindow::CreateControls() {
         LVCOLUMNW item{};
         item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         item.pszText = title.data();
-        item.cx = Scale(kColumnWidths[column], dpi_);
+        item.cx = Scale(kColumnWidths[static_cast<std::size_t>(column)], dpi_);
         item.iSubItem = column;
         ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                        reinterpret_cast<LPARAM>(&item));
