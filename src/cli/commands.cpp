@@ -219,6 +219,10 @@ int List(const Options& options, std::ostream& out, std::ostream& err, bool find
             }
             out << "\n";
         }
+        if (findingsOnly && catalogue->Clean()) {
+            // Silence could as well be a check that never ran.
+            out << "clean: " << catalogue->chants.size() << " chant(s), nothing found\n";
+        }
         for (const std::string& name : catalogue->leftovers) {
             out << (findingsOnly ? "" : "        ") << DisplayName(name)
                 << ": leftover (a temporary file of an interrupted run; repair removes it)\n";

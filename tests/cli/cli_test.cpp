@@ -230,6 +230,9 @@ TEST_F(CliTest, CheckReportsEachFindingAndRepairMendsThem) {
     run = Cli(Game() + Arguments{"repair", "--drop-missing"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "1 line(s) added, 2 line(s) removed\n");
+    run = Cli(Game() + Arguments{"check"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "clean: 1 chant(s), nothing found\n");
     run = Cli(Game() + Arguments{"check", "--json"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(nlohmann::json::parse(run.output)["clean"], true);
