@@ -47,7 +47,7 @@ std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& 
 UndoButton UndoButtonFor(const GameFolder& game, const LanguageTexts& texts) {
     const auto latest = LatestChange(game);
     if (latest && latest->has_value()) {
-        return {texts[TextKey::UndoButton] + " " + (*latest)->what, true};
+        return {texts[TextKey::UndoButton] + " " + ChangeWords(**latest, texts), true};
     }
     return {texts[TextKey::UndoButton], false};
 }

@@ -46,15 +46,62 @@ const std::string& KindText(ChantKind kind, const LanguageTexts& texts) {
     return texts[kind == ChantKind::Player ? TextKey::Player : TextKey::Team];
 }
 
-std::string LengthText(const CatalogueChant& chant) {
+const std::string& KindWord(ChantKind kind, const LanguageTexts& texts) {
+    return texts[kind == ChantKind::Player ? TextKey::PlayerWord : TextKey::TeamWord];
+}
+
+std::string LengthText(const CatalogueChant& chant, const LanguageTexts& texts) {
     if (chant.files.empty() || !chant.files.front().wav) {
         return {};
     }
+    const double seconds = chant.files.front().wav->Seconds();
     // Not printf: the Qt program sets the user's locale, which may write "1,5".
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, chant.files.front().wav->Seconds(),
-                                   std::chars_format::fixed, 1);
-    return std::string(text, end.ptr) + " s";
+    if (seconds < 59.95) {
+        const auto end =
+            std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+        return std::string(text, end.ptr) + " " + texts[TextKey::SecondsUnit];
+    }
+    // A long recording reads better as minutes and seconds, as players know lengths.
+    const auto whole = static_cast<long long>(seconds + 0.5);
+    const std::string minutes = std::to_string(whole / 60);
+    const std::string rest = std::to_string(whole % 60);
+    return minutes + ":" + (rest.size() < 2 ? "0" : "") + rest;
+}
+
+std::string ChangeWords(const ChangeRecord& change, const LanguageTexts& texts) {
+    const auto chantOf = [&]() -> std::optional<ChantRef> {
+        if (change.files.size() != 1) {
+            return std::nullopt;
+        }
+        return ChantOfFileName(change.files.front());
+    };
+    const auto aboutOne = [&](TextKey key) {
+        const auto chant = chantOf();
+        if (!chant) {
+            return change.what;
+        }
+        return Filled(texts[key], {{"%KIND%", KindWord(chant->kind, texts)}, {"%ID%", chant->id}});
+    };
+    const auto aboutMany = [&](TextKey key) {
+        return Filled(texts[key], {{"%COUNT%", std::to_string(change.files.size())}});
+    };
+    switch (change.kind) {
+        case ChangeKind::Install:
+            return aboutOne(TextKey::ChangeInstall);
+        case ChangeKind::Replace:
+            return aboutOne(TextKey::ChangeReplace);
+        case ChangeKind::Remove:
+            return aboutOne(TextKey::ChangeRemove);
+        case ChangeKind::Repair:
+            return texts[TextKey::ChangeRepair];
+        case ChangeKind::Batch:
+            return aboutMany(TextKey::ChangeBatch);
+        case ChangeKind::Level:
+            return change.files.size() == 1 ? aboutOne(TextKey::ChangeLevelOne)
+                                            : aboutMany(TextKey::ChangeLevelMany);
+    }
+    return change.what;
 }
 
 std::string FilesText(const CatalogueChant& chant) {
@@ -67,7 +114,7 @@ std::string FilesText(const CatalogueChant& chant) {
 
 std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts) {
     return Filled(texts[TextKey::RemoveQuestionText],
-                  {{"%KIND%", KindText(chant.kind, texts)}, {"%ID%", chant.id}});
+                  {{"%KIND%", KindWord(chant.kind, texts)}, {"%ID%", chant.id}});
 }
 
 std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts) {

@@ -8,6 +8,7 @@
 
 #include "app/language_texts.h"
 #include "app/message.h"
+#include "core/change_history.h"
 #include "core/chant_catalogue.h"
 #include "core/install_many.h"
 
@@ -20,12 +21,19 @@ namespace stadivox {
 std::string_view FindingText(Finding finding, const LanguageTexts& texts);
 // The state column: "ok", or each finding's words.
 std::string StateText(const CatalogueChant& chant, const LanguageTexts& texts);
-// The first file's length from its header, "12.3 s"; empty when it is no WAV file.
-std::string LengthText(const CatalogueChant& chant);
+// The first file's length from its header, "12.3 s" under a minute and "20:00" from a minute
+// on; empty when it is no WAV file.
+std::string LengthText(const CatalogueChant& chant, const LanguageTexts& texts);
 // The files' names as the lists show them.
 std::string FilesText(const CatalogueChant& chant);
 // The kind column: the language's Player or Team.
 const std::string& KindText(ChantKind kind, const LanguageTexts& texts);
+// The kind in the middle of a sentence: "player", "team".
+const std::string& KindWord(ChantKind kind, const LanguageTexts& texts);
+
+// A change of the history as the Undo button names it, in the language: "install of player 7",
+// "batch of 24 chants". A record whose chant cannot be told keeps the words it was kept with.
+std::string ChangeWords(const ChangeRecord& change, const LanguageTexts& texts);
 
 // The question asked before a chant is removed.
 std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts);

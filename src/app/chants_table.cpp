@@ -88,12 +88,12 @@ std::vector<ChantRow> ChantRows(const Catalogue& catalogue, const LanguageTexts&
         const CatalogueChant& chant = catalogue.chants[i];
         const ChantLoudness loudness{HasPlayableFile(chant) ? ChantLoudness::State::Measuring
                                                             : ChantLoudness::State::NoSound};
-        rows.push_back(
-            ChantRow{i,
-                     {KindText(chant.chant.kind, texts), chant.chant.id, FilesText(chant),
-                      LengthText(chant), StateText(chant, texts), LoudnessText(loudness, texts)},
-                     {},
-                     std::nullopt});
+        rows.push_back(ChantRow{
+            i,
+            {KindText(chant.chant.kind, texts), chant.chant.id, FilesText(chant),
+             LengthText(chant, texts), StateText(chant, texts), LoudnessText(loudness, texts)},
+            {},
+            std::nullopt});
     }
     const auto chantOf = [&](const ChantRow& row) -> const CatalogueChant& {
         return catalogue.chants[row.chant];

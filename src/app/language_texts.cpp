@@ -87,6 +87,16 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"CutPastTheEnd", "Звук длится %SECONDS% с: здесь его не обрезать"},
     {"CutEndBeforeStart", "Конец должен быть после начала"},
     {"CutFadeTooLong", "Затухание не может быть длиннее кричалки (%SECONDS% с)"},
+    {"PlayerWord", "игрок"},
+    {"TeamWord", "команда"},
+    {"SecondsUnit", "с"},
+    {"ChangeInstall", "установку: %KIND% %ID%"},
+    {"ChangeReplace", "замену: %KIND% %ID%"},
+    {"ChangeRemove", "удаление: %KIND% %ID%"},
+    {"ChangeRepair", "исправление"},
+    {"ChangeBatch", "установку %COUNT% кричалок"},
+    {"ChangeLevelOne", "выравнивание: %KIND% %ID%"},
+    {"ChangeLevelMany", "выравнивание %COUNT% кричалок"},
 }};
 // A key added to TextKey without its entry would leave an empty name at the table's end.
 static_assert(std::ranges::none_of(kEntries, [](const TextEntry& entry) {

@@ -104,6 +104,19 @@ enum class TextKey : std::size_t {
     CutPastTheEnd,
     CutEndBeforeStart,
     CutFadeTooLong,
+    // A kind in the middle of a sentence ("the team chant 77"), where the kind column's word
+    // would stand with a capital; and seconds, as the length column writes them.
+    PlayerWord,
+    TeamWord,
+    SecondsUnit,
+    // The changes the Undo button names: %KIND% and %ID% of the chant, or %COUNT% of chants.
+    ChangeInstall,
+    ChangeReplace,
+    ChangeRemove,
+    ChangeRepair,
+    ChangeBatch,
+    ChangeLevelOne,
+    ChangeLevelMany,
     // Not a key: the number of keys, whatever is added above.
     Count,
 };

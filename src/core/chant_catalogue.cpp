@@ -14,31 +14,6 @@
 namespace stadivox {
 namespace {
 
-// The chant a sounds folder file is named for: fm_pl_<ID>.wav or fm_tm_<ID>.wav in any case.
-std::optional<ChantRef> ChantOfFileName(std::string_view name) {
-    const std::string lower = AsciiLower(name);
-    if (!lower.ends_with(".wav")) {
-        return std::nullopt;
-    }
-    const auto named = std::find_if(kChantKinds.begin(), kChantKinds.end(), [&](const auto& kind) {
-        return lower.starts_with(kind.filePrefix);
-    });
-    if (named == kChantKinds.end()) {
-        return std::nullopt;
-    }
-    ChantRef chant;
-    chant.kind = named->kind;
-    const std::size_t prefix = named->filePrefix.size();
-    if (lower.size() <= prefix + 4) {
-        return std::nullopt;
-    }
-    chant.id = lower.substr(prefix, lower.size() - prefix - 4);
-    if (!std::all_of(chant.id.begin(), chant.id.end(), IsIdCharacter)) {
-        return std::nullopt;
-    }
-    return chant;
-}
-
 using ChantMap = std::map<ChantRef, CatalogueChant>;
 
 CatalogueChant& Entry(ChantMap& chants, const ChantRef& chant) {

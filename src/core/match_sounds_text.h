@@ -55,6 +55,10 @@ struct ChantRef {
 };
 std::optional<ChantRef> ParseChantLine(std::string_view line);
 
+// The chant a sounds folder file is named for: fm_pl_<ID>.wav or fm_tm_<ID>.wav in any letter
+// case, with a numeric ID.
+std::optional<ChantRef> ChantOfFileName(std::string_view name);
+
 // Players first, then teams; IDs by their number, then by their text ("7" before "007").
 bool ChantOrderLess(const ChantRef& a, const ChantRef& b);
 

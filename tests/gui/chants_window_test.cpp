@@ -140,7 +140,7 @@ TEST_F(ChantsWindowTest, WindowSpeaksTheChosenLanguage) {
     window->findChild<QPushButton*>("removeButton")->click();
     ASSERT_EQ(questions.asked.size(), 1u);
     EXPECT_EQ(questions.asked[0],
-              "Удалить кричалку (Игрок) 123: её файл и её строку в списке игры?");
+              "Удалить кричалку (игрок) 123: её файл и её строку в списке игры?");
 }
 
 // Undo names the latest change and takes it back, file and list to the byte.

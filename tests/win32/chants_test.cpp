@@ -227,7 +227,7 @@ TEST_F(ChantsTest, WindowSpeaksTheChosenLanguage) {
         const BoxAnswer no(IDNO);
         ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
         ASSERT_TRUE(no.done());
-        EXPECT_EQ(no.text(), "Удалить кричалку (Игрок) 123: её файл и её строку в списке игры?");
+        EXPECT_EQ(no.text(), "Удалить кричалку (игрок) 123: её файл и её строку в списке игры?");
     });
 }
 
