@@ -51,7 +51,7 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"RemoveQuestion", "Удалить кричалку (%KIND%) %ID%: её файл и её строку в списке игры?"},
     {"BatchKindQuestion", "Чьи кричалки в файлах, названных одним ID?"},
     {"BatchProgress", "Установка кричалок..."},
-    {"BatchSummary", "установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
+    {"BatchSummary", "Установлено: %INSTALLED%, заменено: %REPLACED%, пропущено: %SKIPPED%"},
     {"WavConverted",
      "Этот WAV-файл игра не сыграет как есть: кричалка перекодирована в 16-битный PCM."},
     {"BatchConverted", "Эти WAV-файлы игра не сыграет как есть, их кричалки перекодированы:"},
@@ -65,9 +65,9 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"TargetGame", "Громкость кричалок игры"},
     {"LevelButton", "Выровнять"},
     {"Levelling", "Выравнивание..."},
-    {"LevelSummary", "выровнено: %LEVELLED% (до %TARGET%), пропущено: %SKIPPED%"},
+    {"LevelSummary", "Выровнено до %TARGET%: %LEVELLED%, пропущено: %SKIPPED%"},
     {"LevelSummaryHeld",
-     "выровнено: %LEVELLED% (до %TARGET%), оставлено тише цели из-за истинного пика: %HELD%, "
+     "Выровнено до %TARGET%: %LEVELLED%, оставлено тише цели из-за истинного пика: %HELD%, "
      "пропущено: %SKIPPED%"},
     {"LevelGameMedian", "медиана громкости кричалок игры"},
     {"LevelTooFewChants",

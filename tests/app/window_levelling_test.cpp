@@ -182,5 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
                         MessageIcon::Warning}),
     test::CaseName());
 
+// The Russian report starts as a sentence does, and the target's own words in parentheses are
+// not wrapped in more of them.
+TEST(LevelReport, RussianReadsAsASentence) {
+    LevelOutcome outcome{audio::ResolvedLoudness{-16.0, "-16.0 LUFS", 12}, {}};
+    outcome.result.levelled.push_back({ChantRef{ChantKind::Player, "7"}, audio::ShapeReport{}});
+    const LanguageTexts russian =
+        LoadLanguageTexts(LanguageFilePath(PathFromUtf8(STADIVOX_LANGUAGE_FOLDER), true));
+    const Message message = LevelEndMessage(outcome, russian);
+    EXPECT_TRUE(message.text.starts_with(
+        "Выровнено до -16.0 LUFS (медиана громкости кричалок игры): 1, пропущено: 0\n"))
+        << message.text;
+}
+
 }  // namespace
 }  // namespace stadivox
