@@ -134,17 +134,21 @@ std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts) 
     return summary;
 }
 
-std::optional<Message> RepairEndMessage(const ChantChange& change, const LanguageTexts& texts) {
-    if (change.notRegistered.empty()) {
-        return std::nullopt;
+Message RepairEndMessage(const ChantChange& change, const LanguageTexts& texts) {
+    std::string text = Filled(texts[TextKey::RepairSummaryText],
+                              {{"%ADDED%", std::to_string(change.linesAdded)},
+                               {"%REMOVED%", std::to_string(change.linesRemoved)},
+                               {"%LEFTOVERS%", std::to_string(change.leftoversRemoved)}});
+    if (!change.notRegistered.empty()) {
+        text += "\n\n" + texts[TextKey::RepairLeftOut];
     }
-    std::string text = texts[TextKey::RepairLeftOut];
     for (const CatalogueChant& chant : change.notRegistered) {
         text += "\n" + KindText(chant.chant.kind, texts) + " " + chant.chant.id + ": " +
                 StateText(chant, texts);
     }
-    return Message{std::nullopt, text, MessageIcon::Warning, MessageModality::TaskModal,
-                   kApplicationTitle};
+    return Message{std::nullopt, text,
+                   change.notRegistered.empty() ? MessageIcon::Information : MessageIcon::Warning,
+                   MessageModality::TaskModal, kApplicationTitle};
 }
 
 Message BatchEndMessage(const std::expected<BatchResult, std::string>& result,

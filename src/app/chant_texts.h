@@ -40,9 +40,9 @@ std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts);
 
 // "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
 std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts);
-// The box after a repair that left chants without a line (files the game cannot play), naming
-// each with its state; none when it left none.
-std::optional<Message> RepairEndMessage(const ChantChange& change, const LanguageTexts& texts);
+// The box after a repair: the lines it added and removed, then the chants it left without a
+// line (files the game cannot play), each with its state, in a warning.
+Message RepairEndMessage(const ChantChange& change, const LanguageTexts& texts);
 
 // The box that ends a batch: the summary, a warning when something was skipped; when the batch
 // could not run at all, the language's ErrorFile text.

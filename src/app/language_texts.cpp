@@ -40,6 +40,9 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"DropMissing", "и убрать строки без файла"},
     {"UndoChange", "Отменить"},
     {"RepairLeftOut", "Эти кричалки остались без строки в списке: игра не сможет их сыграть."},
+    {"RepairSummary",
+     "Строк добавлено в список игры: %ADDED%, удалено: %REMOVED%; оставшихся временных файлов "
+     "удалено: %LEFTOVERS%"},
     {"GamesFound", "Найденные игры..."},
     {"NoGameFound", "Игра не найдена"},
     {"StateOk", "в порядке"},

@@ -46,6 +46,8 @@ enum class TextKey : std::size_t {
     UndoButton,
     // After a repair, above the chants it left without a line.
     RepairLeftOut,
+    // After a repair: %ADDED% and %REMOVED% lines, %LEFTOVERS% temporary files removed.
+    RepairSummaryText,
     // The button beside the game folder that lists every game found, and its list when empty.
     GamesFound,
     NoGameFound,

@@ -305,6 +305,12 @@ TEST_F(ChantsWindowTest, RepairRegistersFilesAndOnRequestDropsMissingLines) {
     EXPECT_EQ(Column(*table, 1), (QStringList{"9"}));
     EXPECT_EQ(Column(*table, 4), (QStringList{"ok"}));
     EXPECT_NE(game.ListBytes().find("FM_pl_9"), std::string::npos);
+    // The player is told what the repair did, not left to guess from the list.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.shown[0].caption, "Stadivox");
+    EXPECT_TRUE(messages.shown[0].text.starts_with("1 line(s) added to the game's list, 2 removed"))
+        << messages.shown[0].text;
 }
 
 // A file the game cannot play is left without a line, and the player is told which.
@@ -315,8 +321,11 @@ TEST_F(ChantsWindowTest, RepairLeavesAFileTheGameCannotPlayUnregistered) {
     EXPECT_EQ(game.ListBytes().find("FM_tm_7"), std::string::npos);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(messages.shown[0].text, Window().texts()[TextKey::RepairLeftOut] +
-                                          "\nTeam 7: no list line, not a WAV file the game plays");
+    EXPECT_EQ(messages.shown[0].text,
+              "0 line(s) added to the game's list, 0 removed; 0 leftover temporary file(s) "
+              "removed\n\n" +
+                  Window().texts()[TextKey::RepairLeftOut] +
+                  "\nTeam 7: no list line, not a WAV file the game plays");
 }
 
 TEST_F(ChantsWindowTest, PlayUsesThePreview) {

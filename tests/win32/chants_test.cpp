@@ -370,7 +370,9 @@ TEST_F(ChantsTest, RepairRegistersFilesAndOnRequestDropsLinesWithoutFiles) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages.shown[0].text,
-              Main().texts()[TextKey::RepairLeftOut] +
+              "1 line(s) added to the game's list, 2 removed; 0 leftover temporary file(s) "
+              "removed\n\n" +
+                  Main().texts()[TextKey::RepairLeftOut] +
                   "\nTeam 1000: no list line, not a WAV file the game plays");
     EXPECT_EQ(List().find("FM_tm_1000"), std::string::npos);
     EXPECT_EQ(List().find("FM_pl_123"), std::string::npos);
