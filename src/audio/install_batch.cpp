@@ -8,6 +8,7 @@
 #include "audio/decode_to_wav.h"
 #include "audio/shape_to_wav.h"
 #include "audio/shaped_source.h"
+#include "core/decoding_cores.h"
 
 namespace stadivox::audio {
 
@@ -46,7 +47,7 @@ std::expected<BatchResult, std::string> InstallBatch(const GameFolder& game, con
         how = resolved->how;
     }
     auto result = InstallMany(game, told ? *told : plan, decode,
-                              std::max(1u, std::thread::hardware_concurrency()), onProgress, shape);
+                              DecodingCoreCount(), onProgress, shape);
     if (result) {
         result->loudnessOfTheGame = how;
     }

@@ -1,9 +1,9 @@
 #include "core/decoding_cores.h"
 
-#include <algorithm>
 #include <atomic>
-#include <thread>
 #include <utility>
+
+#include "core/allowed_cores.h"
 
 namespace stadivox {
 namespace {
@@ -28,7 +28,9 @@ thread_local bool threadHoldsCore = false;
 }  // namespace
 
 std::size_t DecodingCoreCount() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Counted once: the pool of cores to lend is sized by it for the whole run.
+    static const std::size_t cores = AllowedCoreCount();
+    return cores;
 }
 
 std::optional<CoreLease> CoreLease::TryTakeForThisThread() {

@@ -27,7 +27,8 @@ private:
     bool marksThread_ = false;
 };
 
-// How many cores there are to lend: at least one.
+// How many cores there are to lend: the cores this process may run on (AllowedCoreCount), at
+// least one.
 std::size_t DecodingCoreCount();
 
 }  // namespace stadivox
