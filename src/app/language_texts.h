@@ -101,9 +101,17 @@ enum class TextKey : std::size_t {
     CutPastTheEnd,
     CutEndBeforeStart,
     CutFadeTooLong,
+    // The installed chants window's state of a chant whose WAV header disagrees with its size.
+    StateSizeMismatch,
+    // Why an install changed nothing: the list cannot take the chant's line; a WAV file that is
+    // no chant (no sound, cut short, far larger than its sound).
+    InstallListRefused,
+    WavNoSound,
+    WavCutShort,
+    WavOversized,
 };
 
-inline constexpr std::size_t kTextKeyCount = 69;
+inline constexpr std::size_t kTextKeyCount = 74;
 inline constexpr std::string_view kLanguageSection = "Lang";
 
 std::string_view KeyName(TextKey key);

@@ -321,7 +321,10 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
                 err << "The file could not be decoded or registered: " << detail << "\n";
                 break;
             case InstallError::ListUpdateFailed:
-                err << "The chant line could not be added: " << detail << "\n";
+                err << "Nothing was installed. " << detail << "\n";
+                break;
+            case InstallError::SourceRefused:
+                err << "Nothing was installed, because " << detail << ".\n";
                 break;
             case InstallError::GameBusy:
                 err << detail << "\n";
