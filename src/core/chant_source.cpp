@@ -113,7 +113,14 @@ std::optional<SourceRefusal> RefusalOf(const fs::path& source) {
                                             ", far more than its header's " +
                                             Seconds(facts->Seconds()) + " of sound"};
         case WavFlaw::UnknownLength:
-            break;  // decoded: the decoder takes the sound that is there
+            // 0xFFFFFFFF is decoded: the decoders read such a file to its end. A size of 0
+            // (a recording never finished) they read as no sound at all.
+            if (facts->declaredDataBytes == 0) {
+                return SourceRefusal{WavFlaw::NoSound,
+                                     "the WAV file's header says it holds no sound, though " +
+                                         Bytes(facts->fileSize - facts->dataOffset) + " follow it"};
+            }
+            break;
     }
     return std::nullopt;
 }

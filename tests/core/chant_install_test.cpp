@@ -212,17 +212,16 @@ TEST_F(ChantInstallTest, EverySourceButAPlayableWavIsDecoded) {
     std::string streamed = test::PlayableWav("streamed samples");
     streamed.replace(4, 4, "\xff\xff\xff\xff");
     streamed.replace(40, 4, "\xff\xff\xff\xff");
-    std::string streamedAsZero = test::PlayableWav("streamed samples");
-    streamedAsZero.replace(40, 4, std::string(4, '\0'));
+
     int id = 0;
     for (const Case& c :
          {Case{"24-bit.wav", pcm24, true}, Case{"six.wav", sixChannels, true},
-          Case{"streamed.wav", streamed, true}, Case{"streamed-zero.wav", streamedAsZero, true},
-          Case{"empty.wav", "", true}, Case{"mpeg.wav", "\xff\xfb\x90\x64", true},
-          Case{"chant.FLAC", "fLaC", false}, Case{"chant.ogg", "OggS", false},
-          Case{"chant.oga", "OggS", false}, Case{"chant.Opus", "OggS", false},
-          Case{"chant.webm", "\x1a\x45\xdf\xa3", false}, Case{"chant.m4a", "ftyp", false},
-          Case{"chant.AAC", "\xff\xf1", false}, Case{"chant.mp4", "ftyp", false}}) {
+          Case{"streamed.wav", streamed, true}, Case{"empty.wav", "", true},
+          Case{"mpeg.wav", "\xff\xfb\x90\x64", true}, Case{"chant.FLAC", "fLaC", false},
+          Case{"chant.ogg", "OggS", false}, Case{"chant.oga", "OggS", false},
+          Case{"chant.Opus", "OggS", false}, Case{"chant.webm", "\x1a\x45\xdf\xa3", false},
+          Case{"chant.m4a", "ftyp", false}, Case{"chant.AAC", "\xff\xf1", false},
+          Case{"chant.mp4", "ftyp", false}}) {
         const std::string chantId = std::to_string(++id);
         const std::string source =
             Utf8FromPath(game.root.Write("music/" + std::string(c.name), c.bytes));
@@ -257,6 +256,8 @@ TEST_F(ChantInstallTest, WavThatIsNoChantIsRefused) {
     cutShort.resize(44 + 56);
     std::string headerOnly = test::PlayableWav(std::string(180 * 16000, '\0'));
     headerOnly.resize(44);
+    std::string unfinished = test::PlayableWav(second);  // the sizes were never written
+    unfinished.replace(40, 4, std::string(4, '\0'));
     struct Case {
         const char* name;
         std::string bytes;
@@ -271,6 +272,8 @@ TEST_F(ChantInstallTest, WavThatIsNoChantIsRefused) {
                   "its header says 180.0 s"},
              Case{"header-only.wav", test::PlayableWav(""), 0, WavFlaw::NoSound, "no sound"},
              Case{"half-a-sample.wav", test::PlayableWav("x"), 0, WavFlaw::NoSound, "no sound"},
+             Case{"unfinished.wav", unfinished, 0, WavFlaw::NoSound,
+                  "header says it holds no sound, though 16000 bytes follow it"},
              Case{"trailing-junk.wav", test::PlayableWav(second) + std::string(17 << 20, 'j'), 0,
                   WavFlaw::Oversized, "17.0 MiB, far more than its header's 1.0 s of sound"},
              Case{"sparse.wav", test::PlayableWav(second), 4'831'838'208, WavFlaw::Oversized,
