@@ -30,6 +30,8 @@ std::string_view FindingText(Finding finding, const LanguageTexts& texts) {
             return texts[TextKey::StateNameCase];
         case Finding::NotPlayable:
             return texts[TextKey::StateNotPlayable];
+        case Finding::SizeMismatch:
+            return texts[TextKey::StateSizeMismatch];
     }
     return {};
 }

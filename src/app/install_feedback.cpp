@@ -28,6 +28,20 @@ InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& te
         case InstallError::DecodingFailed:
             return {TextMessage(texts, TextKey::DecodingFailed, MessageIcon::Error), false};
         case InstallError::ListUpdateFailed:
+            // What happened (nothing was installed), then the system's own words on the list.
+            return {Message{TextKey::InstallListRefused,
+                            texts[TextKey::InstallListRefused] + "\n\n" + failure.detail,
+                            MessageIcon::Error, MessageModality::TaskModal, kApplicationTitle},
+                    false};
+        case InstallError::SourceRefused: {
+            const TextKey key = !failure.flaw                         ? TextKey::WavNoSound
+                                : *failure.flaw == WavFlaw::CutShort  ? TextKey::WavCutShort
+                                : *failure.flaw == WavFlaw::Oversized ? TextKey::WavOversized
+                                                                      : TextKey::WavNoSound;
+            return {Message{key, texts[key], MessageIcon::Error, MessageModality::TaskModal,
+                            kApplicationTitle},
+                    false};
+        }
         case InstallError::GameBusy:
             // No language text covers it: the system's own message, under the program's title.
             return {Message{std::nullopt, failure.detail, MessageIcon::Error,

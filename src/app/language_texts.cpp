@@ -100,6 +100,17 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"ChangeBatch", "установку %COUNT% кричалок"},
     {"ChangeLevelOne", "выравнивание: %KIND% %ID%"},
     {"ChangeLevelMany", "выравнивание %COUNT% кричалок"},
+    {"StateSizeMismatch", "заголовок не сходится с размером файла"},
+    {"InstallListRefused",
+     "Кричалка не установлена: в список звуков игры нельзя добавить её строку, поэтому ничего не "
+     "изменено."},
+    {"WavNoSound", "В этом WAV-файле нет звука: ничего не установлено."},
+    {"WavCutShort",
+     "Этот WAV-файл обрезан: в нём меньше звука, чем сказано в его заголовке. Ничего не "
+     "установлено."},
+    {"WavOversized",
+     "Этот WAV-файл намного больше своего звука: кричалкой он быть не может. Ничего не "
+     "установлено."},
 }};
 // A key added to TextKey without its entry would leave an empty name at the table's end.
 static_assert(std::ranges::none_of(kEntries, [](const TextEntry& entry) {

@@ -119,6 +119,14 @@ enum class TextKey : std::size_t {
     ChangeBatch,
     ChangeLevelOne,
     ChangeLevelMany,
+    // The installed chants window's state of a chant whose WAV header disagrees with its size.
+    StateSizeMismatch,
+    // Why an install changed nothing: the list cannot take the chant's line; a WAV file that is
+    // no chant (no sound, cut short, far larger than its sound).
+    InstallListRefused,
+    WavNoSound,
+    WavCutShort,
+    WavOversized,
     // Not a key: the number of keys, whatever is added above.
     Count,
 };

@@ -100,7 +100,14 @@ std::expected<LevelOutcome, std::string> LevelChosenChants(const GameFolder& gam
     try {
         std::vector<ChantRef> toLevel;
         std::vector<std::pair<ChantRef, std::string>> noSound;
-        for (const std::size_t index : chosen) {
+        // None chosen is every chant with a file: one the game cannot play is named as skipped.
+        std::vector<std::size_t> asked = chosen;
+        for (std::size_t index = 0; chosen.empty() && index < catalogue.chants.size(); ++index) {
+            if (!catalogue.chants[index].files.empty()) {
+                asked.push_back(index);
+            }
+        }
+        for (const std::size_t index : asked) {
             if (index >= catalogue.chants.size()) {
                 continue;
             }
@@ -111,7 +118,7 @@ std::expected<LevelOutcome, std::string> LevelChosenChants(const GameFolder& gam
                 noSound.emplace_back(chant.chant, texts[TextKey::LoudnessNoSound]);
             }
         }
-        if (!chosen.empty() && toLevel.empty()) {
+        if (!asked.empty() && toLevel.empty()) {
             // Nothing chosen can be levelled: no change is made (an empty list would mean all).
             LevelOutcome outcome;
             outcome.result.skipped = std::move(noSound);
@@ -183,7 +190,8 @@ Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
 bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& setting) {
     return setting.mode != LoudnessMode::Off && !request.id.empty() &&
            request.game.HasMatchSoundsList() && ConfirmTakesSource(request.source) &&
-           !WhyNotRegularFile(PathFromUtf8(request.source));
+           !WhyNotRegularFile(PathFromUtf8(request.source)) &&
+           !RefusalOf(PathFromUtf8(request.source));  // refused by the install itself
 }
 
 std::expected<std::optional<audio::ShapedSource>, InstallFailure> LevelSource(

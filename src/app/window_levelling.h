@@ -66,9 +66,9 @@ struct LevelOutcome {
     audio::LevelResult result;
 };
 
-// Brings the chosen chants of the catalogue (their indexes; all its chants with a file the game
-// plays when none is chosen) to the target, as one change of the game's history. A chosen chant
-// without a file the game plays is skipped, with the words of the loudness column. Meant for a
+// Brings the chosen chants of the catalogue (their indexes; all its chants with a file when none
+// is chosen) to the target, as one change of the game's history. A chosen chant without a file
+// the game plays is skipped, with the words of the loudness column. Meant for a
 // worker thread: nothing is thrown.
 std::expected<LevelOutcome, std::string> LevelChosenChants(const GameFolder& game,
                                                            const Catalogue& catalogue,

@@ -81,6 +81,14 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
     std::vector<const CatalogueChant*> chosen;
     if (chants.empty()) {
         chosen = playable;
+        // Every chant with a file is asked for; one the game cannot play is named, not passed
+        // over in silence.
+        for (const CatalogueChant& chant : catalogue->chants) {
+            if (!chant.files.empty() &&
+                std::find(playable.begin(), playable.end(), &chant) == playable.end()) {
+                result.skipped.emplace_back(chant.chant, "no chant file the game plays");
+            }
+        }
     }
     for (const ChantRef& wanted : chants) {
         const auto found = std::find_if(playable.begin(), playable.end(),

@@ -385,7 +385,10 @@ int Install(const Options& options, std::ostream& out, std::ostream& err) {
                 err << "The file could not be decoded or registered: " << detail << "\n";
                 break;
             case InstallError::ListUpdateFailed:
-                err << "The chant line could not be added: " << detail << "\n";
+                err << "Nothing was installed. " << detail << "\n";
+                break;
+            case InstallError::SourceRefused:
+                err << "Nothing was installed, because " << detail << ".\n";
                 break;
             case InstallError::GameBusy:
                 err << detail << "\n";
@@ -491,6 +494,8 @@ std::string_view WhatMendsIt(Finding finding) {
             return "install it again from its source, which converts it";
         case Finding::NameCase:
             return "rename the file in small letters, as the game names it";
+        case Finding::SizeMismatch:
+            return "install it again from its source";
         case Finding::FileWithoutLine:
             break;
     }

@@ -129,6 +129,12 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const GameFold
             })) {
             entry.findings.push_back(Finding::NotPlayable);
         }
+        if (headersRead &&
+            std::any_of(entry.files.begin(), entry.files.end(), [](const ChantFile& file) {
+                return file.wav && !file.wav->SizeAgrees();
+            })) {
+            entry.findings.push_back(Finding::SizeMismatch);
+        }
         catalogue.chants.push_back(std::move(entry));
     }
     std::sort(catalogue.chants.begin(), catalogue.chants.end(),
@@ -173,6 +179,8 @@ std::string_view FindingName(Finding finding) {
             return "name-case";
         case Finding::NotPlayable:
             return "not-playable";
+        case Finding::SizeMismatch:
+            return "size-mismatch";
     }
     return "unknown";
 }

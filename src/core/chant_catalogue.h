@@ -26,6 +26,7 @@ enum class Finding {
     LineTwice,        // the same chant listed more than once
     NameCase,         // the file's name differs from fm_pl_<ID>.wav only in letter case
     NotPlayable,      // not a PCM WAV file the game can play
+    SizeMismatch,     // a WAV header that disagrees with the file's size (WavFacts::SizeAgrees)
 };
 
 // A short name for scripts: "file-without-line", "line-without-file", ...

@@ -34,13 +34,16 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     const fs::path source = PathFromUtf8(request.source);
     if (auto why = WhyNotRegularFile(source)) {
         return std::unexpected(InstallFailure{
-            HasWavName(request.source) ? InstallError::CopyFailed : InstallError::DecodingFailed, std::move(*why)});
+            HasWavName(request.source) ? InstallError::CopyFailed : InstallError::DecodingFailed,
+            std::move(*why)});
+    }
+    if (auto refusal = RefusalOf(source)) {
+        return std::unexpected(
+            InstallFailure{InstallError::SourceRefused, std::move(refusal->reason), refusal->flaw});
     }
     const bool copy = RoadOf(source) == SourceRoad::Copy;
-    // The decoding road has always reported any failure after the decoding with its own text.
+    // The decoding road has always reported a failure of its own writing with its own text.
     const InstallError writeFailed = copy ? InstallError::CopyFailed : InstallError::DecodingFailed;
-    const InstallError listFailed =
-        copy ? InstallError::ListUpdateFailed : InstallError::DecodingFailed;
 
     // The file is written under a temporary name without the lock (a long decoding must not
     // keep other programs waiting), then renamed into place under it.
@@ -64,9 +67,26 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
             return std::unexpected(InstallFailure{InstallError::NoMatchSoundsList, {}});
         }
         const bool busy = lock.error() == GameBusyMessage(request.game);
-        return std::unexpected(
-            InstallFailure{busy ? InstallError::GameBusy : listFailed, lock.error()});
+        return std::unexpected(InstallFailure{
+            busy ? InstallError::GameBusy : InstallError::ListUpdateFailed, lock.error()});
     }
+    // The list must be able to take the line before the chant goes in: a chant without its line
+    // is one the game never plays, and one the user was told was not installed.
+    const auto list = ReadListToChange(*lock, request.game);
+    if (!list) {
+        return std::unexpected(request.game.HasMatchSoundsList()
+                                   ? InstallFailure{InstallError::ListUpdateFailed, list.error()}
+                                   : InstallFailure{InstallError::NoMatchSoundsList, {}});
+    }
+    const std::string line = ChantLine(request.kind, request.id);
+    const bool listed = ListHoldsLine(*list, line);
+    if (!listed) {
+        if (auto appendable = CheckListAppendable(*lock, request.game); !appendable) {
+            return std::unexpected(InstallFailure{InstallError::ListUpdateFailed,
+                                                  appendable.error() + "; nothing was changed"});
+        }
+    }
+
     const bool replacing = IsExistingFile(target);
     const std::string chant = std::string(KindName(request.kind)) + " " + request.id;
     auto recorder = ChangeRecorder::Begin(*lock, request.game,
@@ -75,16 +95,12 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     if (!recorder) {
         return std::unexpected(InstallFailure{writeFailed, recorder.error()});
     }
-    // The list as it is before the change, when it can be changed at all: an append is undone by
-    // cutting the list back to this size.
-    const auto list = ReadListToChange(*lock, request.game);
     if (auto kept = recorder->KeepFile(target); !kept) {
         static_cast<void>(recorder->RollBack());
         return std::unexpected(InstallFailure{writeFailed, kept.error()});
     }
-    if (list) {
-        recorder->KeepListSize(list->size());
-    }
+    // An append is undone by cutting the list back to this size.
+    recorder->KeepListSize(list->size());
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
         return std::unexpected(InstallFailure{writeFailed, opened.error()});
@@ -97,36 +113,32 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         return std::unexpected(InstallFailure{writeFailed, error.what()});
     }
 
-    // The chant file stays when its line cannot be added, as it always has.
-    std::string listAfter;
-    InstallResult result = installed;
-    if (!list) {
-        result = std::unexpected(request.game.HasMatchSoundsList()
-                                     ? InstallFailure{listFailed, list.error()}
-                                     : InstallFailure{InstallError::NoMatchSoundsList, {}});
-    } else if (ListHoldsLine(*list, ChantLine(request.kind, request.id))) {
-        listAfter = *list;
-    } else {
-        const std::string addition =
-            ChantLineAddition(EndOf(*list), ChantLine(request.kind, request.id));
+    std::string listAfter = *list;
+    InstalledChant result = installed;
+    if (!listed) {
+        const std::string addition = ChantLineAddition(EndOf(*list), line);
         if (auto appended = AppendToList(*lock, request.game, addition); !appended) {
-            listAfter = *list;
-            result = std::unexpected(InstallFailure{listFailed, appended.error()});
-        } else {
-            listAfter = *list + addition;
-            result->lineAdded = true;
+            // The chant goes back as it was (a new one goes away), as remove and level put
+            // back what they changed: the game holds no chant without its line.
+            if (auto rolledBack = recorder->RollBack(); !rolledBack) {
+                return std::unexpected(InstallFailure{
+                    InstallError::ListUpdateFailed,
+                    appended.error() + "; putting the chant back failed too (undo finishes it): " +
+                        rolledBack.error()});
+            }
+            return std::unexpected(
+                InstallFailure{InstallError::ListUpdateFailed,
+                               appended.error() +
+                                   (replacing ? "; the chant before was put back"
+                                              : "; the chant file was taken out again") +
+                                   ", so nothing was changed"});
         }
-    }
-    if (!list) {
-        try {
-            listAfter = ReadFileBytes(ListTarget(request.game));
-        } catch (const FileSystemError&) {
-            // No list to compare: an undo of this change finds a different one and refuses.
-        }
+        listAfter += addition;
+        result.lineAdded = true;
     }
     auto finished = recorder->Finish(listAfter);
-    if (result && finished) {
-        result->historyDropped = std::move(*finished);
+    if (finished) {
+        result.historyDropped = std::move(*finished);
     }
     return result;
 }

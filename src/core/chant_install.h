@@ -2,12 +2,14 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/chant.h"
 #include "core/file_system.h"
 #include "core/game_folder.h"
+#include "core/wav_facts.h"
 
 namespace stadivox {
 
@@ -35,14 +37,18 @@ enum class InstallError {
     NoId,
     NoMatchSoundsList,
     CopyFailed,
-    DecodingFailed,    // also a failed registration after decoding
-    ListUpdateFailed,  // registration of a copied WAV file failed; see InstallFailure::detail
-    GameBusy,          // another program kept the game's lock; nothing was changed
+    DecodingFailed,  // also a failed registration after decoding
+    // The list cannot take the chant's line (read-only, not plain text, a failed append): the
+    // chant was not put in place, or was put back. See InstallFailure::detail.
+    ListUpdateFailed,
+    GameBusy,       // another program kept the game's lock; nothing was changed
+    SourceRefused,  // a WAV file no chant is made from (InstallFailure::flaw); nothing changed
 };
 
 struct InstallFailure {
     InstallError error;
-    std::string detail;  // the system's or the decoder's own message, when there is one
+    std::string detail;             // the system's or the decoder's own message, when there is one
+    std::optional<WavFlaw> flaw{};  // for SourceRefused
 };
 
 using InstallResult = std::expected<InstalledChant, InstallFailure>;
@@ -70,10 +76,12 @@ private:
 
 // Puts the chant file into the game's sounds folder (a WAV file the game plays copied, any
 // other audio decoded: RoadOf) and registers its line in the match-sounds list. The sounds folder
-// must exist. A failure never leaves a broken chant file: a replaced chant stays as it was. Only a
-// regular file is read (never a pipe or a device). The file is written under a temporary name
-// first; putting it in place and adding the line happen under the game's lock and are kept in the
-// game's history.
+// must exist. A failure changes nothing: a replaced chant stays as it was, and a list that cannot
+// take the line (missing, read-only, not plain text) is found before the chant goes in; an
+// append that fails after it puts the chant back. Only a regular file is read (never a pipe or a
+// device), and a WAV file only when a chant can be made of it (RefusalOf). The file is written
+// under a temporary name first; putting it in place and adding the line happen under the game's
+// lock and are kept in the game's history.
 InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& decode);
 
 }  // namespace stadivox

@@ -1,5 +1,7 @@
 #include "core/chant_source.h"
 
+#include <cstdio>
+
 #include "core/game_folder.h"
 #include "core/text_encoding.h"
 #include "core/wav_facts.h"
@@ -34,6 +36,24 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
+std::string Bytes(std::uint64_t bytes) {
+    char text[32];
+    if (bytes >= (1ull << 30)) {
+        std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1ull << 30));
+    } else if (bytes >= (1ull << 20)) {
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1ull << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    }
+    return text;
+}
+
 }  // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
@@ -63,7 +83,46 @@ bool ConfirmTakesSource(std::string_view path) {
 
 SourceRoad RoadOf(const fs::path& source) {
     const auto facts = ReadWavFacts(source);
-    return facts && facts->GameCanPlay() ? SourceRoad::Copy : SourceRoad::Decode;
+    return facts && facts->GameCanPlay() && facts->SizeAgrees() ? SourceRoad::Copy
+                                                                : SourceRoad::Decode;
+}
+
+std::optional<SourceRefusal> RefusalOf(const fs::path& source) {
+    const auto facts = ReadWavFacts(source);
+    if (!facts) {
+        return std::nullopt;
+    }
+    const auto flaw = facts->Flaw();
+    if (!flaw) {
+        return std::nullopt;
+    }
+    switch (*flaw) {
+        case WavFlaw::NoSound:
+            return SourceRefusal{*flaw, "the WAV file holds no sound"};
+        case WavFlaw::CutShort:
+            return SourceRefusal{*flaw, "the WAV file is cut short: its header says " +
+                                            Seconds(facts->DeclaredSeconds()) +
+                                            " of sound, the file holds " +
+                                            Seconds(facts->Seconds())};
+        case WavFlaw::Oversized:
+            if (facts->fileSize > kLargestWavFile) {
+                return SourceRefusal{*flaw, "the WAV file is " + Bytes(facts->fileSize) +
+                                                ", larger than a WAV file can be (4 GiB)"};
+            }
+            return SourceRefusal{*flaw, "the WAV file is " + Bytes(facts->fileSize) +
+                                            ", far more than its header's " +
+                                            Seconds(facts->Seconds()) + " of sound"};
+        case WavFlaw::UnknownLength:
+            // 0xFFFFFFFF is decoded: the decoders read such a file to its end. A size of 0
+            // (a recording never finished) they read as no sound at all.
+            if (facts->declaredDataBytes == 0) {
+                return SourceRefusal{WavFlaw::NoSound,
+                                     "the WAV file's header says it holds no sound, though " +
+                                         Bytes(facts->fileSize - facts->dataOffset) + " follow it"};
+            }
+            break;
+    }
+    return std::nullopt;
 }
 
 bool HasWavName(std::string_view path) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/file_system.h"
+#include "core/wav_facts.h"
 
 namespace stadivox {
 
@@ -31,8 +34,18 @@ enum class SourceRoad {
 
 // The road of a regular file. A WAV file that `check` would call not playable (24-bit, float,
 // ADPCM, more than two channels, an MP3 renamed .wav, an empty file) is decoded, never copied,
-// so that nothing goes into the game that `check` rejects.
+// so that nothing goes into the game that `check` rejects; so is one whose header was written
+// before its length was known (a data size of 0xFFFFFFFF).
 SourceRoad RoadOf(const fs::path& source);
+
+// A WAV file that no chant is made from, whatever its name: one without sound (by its header
+// too), one cut short, one far larger than its header says. `reason` is a sentence part for the
+// user.
+struct SourceRefusal {
+    WavFlaw flaw;
+    std::string reason;
+};
+std::optional<SourceRefusal> RefusalOf(const fs::path& source);
 
 // Whether the source is named as a WAV file (in any letter case): its failures are a copy's,
 // and a WAV file that is decoded was converted rather than copied, which the user is told.

@@ -288,6 +288,8 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
                     failure = kNoAudioName;
                 } else if (auto why = WhyNotRegularFile(source)) {
                     failure = std::move(*why);
+                } else if (auto refusal = RefusalOf(source)) {
+                    failure = std::move(refusal->reason);
                 } else if (item.AsksForShaping()) {
                     if (item.loudnessOfTheGame && !item.shape.loudness) {
                         failure = "the loudness of the game's chants was not told";
@@ -377,7 +379,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     if (updated != *list) {
         auto written = PreparedList::Prepare(*lock, game, updated);
         if (!written) {
-            return std::unexpected(written.error());
+            return std::unexpected(written.error() + "; nothing was changed");
         }
         prepared = std::move(*written);
     }

@@ -43,6 +43,17 @@ std::expected<std::string, std::string> ReadListToChange(const GameLock&, const 
     return ReadMatchSoundsList(game);
 }
 
+std::expected<void, std::string> CheckListAppendable(const GameLock&, const GameFolder& game) {
+    try {
+        File file =
+            File::Open(PathFromUtf8(game.MatchSoundsList()), FileAccess::AppendSharedForReading);
+        file.Close();
+    } catch (const FileSystemError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    return {};
+}
+
 std::expected<void, std::string> AppendToList(const GameLock&, const GameFolder& game,
                                               std::string_view addition) {
     const fs::path list = PathFromUtf8(game.MatchSoundsList());

@@ -33,6 +33,10 @@ std::string ReadOnlyListMessage(const GameFolder& game);
 // A refusal of the list's bytes as a sentence for the user; empty when they are fine.
 std::optional<std::string> ListRefusal(const GameFolder& game, std::string_view bytes);
 
+// Whether the list can be opened for appending, as AppendToList opens it; nothing is written.
+// A change checks it before it touches anything else.
+std::expected<void, std::string> CheckListAppendable(const GameLock& lock, const GameFolder& game);
+
 // Appends `addition` to the list. A failed write (a full disk) cuts the list back to the
 // bytes it had, so no half line stays in it; the error then says so.
 std::expected<void, std::string> AppendToList(const GameLock& lock, const GameFolder& game,

@@ -30,12 +30,58 @@ bool WavFacts::GameCanPlay() const {
            (channels == 1 || channels == 2) && sampleRate > 0;
 }
 
-double WavFacts::Seconds() const {
+namespace {
+
+double SecondsOf(const WavFacts& facts, std::uint64_t bytes) {
     const std::uint64_t bytesPerSecond =
-        std::uint64_t{sampleRate} * channels * ((bitsPerSample + 7u) / 8u);
-    return bytesPerSecond == 0
-               ? 0.0
-               : static_cast<double>(dataBytes) / static_cast<double>(bytesPerSecond);
+        std::uint64_t{facts.sampleRate} * facts.channels * ((facts.bitsPerSample + 7u) / 8u);
+    return bytesPerSecond == 0 ? 0.0
+                               : static_cast<double>(bytes) / static_cast<double>(bytesPerSecond);
+}
+
+// The bytes of one sample frame; compressed formats have no fixed frame, so any byte counts.
+std::uint64_t FrameBytes(const WavFacts& facts) {
+    const std::uint64_t frame = std::uint64_t{facts.channels} * ((facts.bitsPerSample + 7u) / 8u);
+    return facts.formatTag == 1 && frame > 0 ? frame : 1;
+}
+
+}  // namespace
+
+double WavFacts::Seconds() const {
+    return SecondsOf(*this, dataBytes);
+}
+
+double WavFacts::DeclaredSeconds() const {
+    return SecondsOf(*this, declaredDataBytes);
+}
+
+std::optional<WavFlaw> WavFacts::Flaw() const {
+    if (fileSize > kLargestWavFile) {
+        return WavFlaw::Oversized;
+    }
+    const std::uint64_t present = fileSize > dataOffset ? fileSize - dataOffset : 0;
+    if (declaredDataBytes == 0xFFFFFFFFu || (declaredDataBytes == 0 && present > 0)) {
+        return present >= FrameBytes(*this) ? std::optional(WavFlaw::UnknownLength)
+                                            : std::optional(WavFlaw::NoSound);
+    }
+    const bool hasSound = dataBytes >= FrameBytes(*this);
+    if (declaredDataBytes > dataBytes) {
+        return WavFlaw::CutShort;
+    }
+    if (!hasSound) {
+        return WavFlaw::NoSound;
+    }
+    const std::uint64_t soundEnd =
+        dataOffset + declaredDataBytes + (declaredDataBytes % 2);  // chunks are padded
+    if (fileSize > soundEnd && fileSize - soundEnd > kBytesAfterSoundAllowed) {
+        return WavFlaw::Oversized;
+    }
+    return std::nullopt;
+}
+
+bool WavFacts::SizeAgrees() const {
+    const auto flaw = Flaw();
+    return !flaw || *flaw == WavFlaw::NoSound;
 }
 
 std::optional<WavFacts> ParseWavFacts(std::string_view head, std::uint64_t fileSize) {
@@ -64,6 +110,9 @@ std::optional<WavFacts> ParseWavFacts(std::string_view head, std::uint64_t fileS
             }
             const std::uint64_t present = fileSize > body ? fileSize - body : 0;
             facts.dataBytes = std::min<std::uint64_t>(size, present);
+            facts.declaredDataBytes = size;
+            facts.dataOffset = body;
+            facts.fileSize = fileSize;
             return facts;
         }
         // Chunks are padded to an even size.

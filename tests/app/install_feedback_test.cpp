@@ -64,14 +64,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  TextKey::DecodingFailed, MessageIcon::Error, false}),
     test::CaseName());
 
-TEST(Feedback, ListUpdateFailureAndBusyGameShowTheirOwnMessageUnderTheProgramsTitle) {
-    for (const InstallError error : {InstallError::ListUpdateFailed, InstallError::GameBusy}) {
+TEST(Feedback, BusyGameShowsItsOwnMessageUnderTheProgramsTitle) {
+    const InstallFeedback feedback =
+        FeedbackFor(std::unexpected(InstallFailure{InstallError::GameBusy, "The game is busy: x"}),
+                    LanguageTexts());
+    EXPECT_FALSE(feedback.closesDialog);
+    EXPECT_EQ(feedback.message, (Message{std::nullopt, "The game is busy: x", MessageIcon::Error,
+                                         MessageModality::TaskModal, "Stadivox"}));
+}
+
+// A list that cannot take the line leaves the game as it was: the box says that nothing was
+// installed, in the player's language, then the system's own words.
+TEST(Feedback, RefusedListSaysNothingWasInstalled) {
+    LanguageTexts texts;
+    texts[TextKey::InstallListRefused] = "Not installed; nothing changed.";
+    const InstallFeedback feedback = FeedbackFor(
+        std::unexpected(InstallFailure{InstallError::ListUpdateFailed, "Permission denied: x"}),
+        texts);
+    EXPECT_FALSE(feedback.closesDialog);
+    EXPECT_EQ(feedback.message,
+              (Message{TextKey::InstallListRefused,
+                       "Not installed; nothing changed.\n\nPermission denied: x",
+                       MessageIcon::Error, MessageModality::TaskModal, "Stadivox"}));
+}
+
+// A WAV file no chant is made from is named for what is wrong with it.
+TEST(Feedback, RefusedWavSaysWhatIsWrongWithIt) {
+    for (const auto& [flaw, key] : {std::pair{WavFlaw::NoSound, TextKey::WavNoSound},
+                                    std::pair{WavFlaw::CutShort, TextKey::WavCutShort},
+                                    std::pair{WavFlaw::Oversized, TextKey::WavOversized}}) {
+        LanguageTexts texts;
+        texts[key] = "what is wrong";
         const InstallFeedback feedback = FeedbackFor(
-            std::unexpected(InstallFailure{error, "Permission denied: x"}), LanguageTexts());
+            std::unexpected(InstallFailure{InstallError::SourceRefused, "detail", flaw}), texts);
         EXPECT_FALSE(feedback.closesDialog);
-        EXPECT_EQ(feedback.message,
-                  (Message{std::nullopt, "Permission denied: x", MessageIcon::Error,
-                           MessageModality::TaskModal, "Stadivox"}));
+        EXPECT_EQ(feedback.message, (Message{key, "what is wrong", MessageIcon::Error,
+                                             MessageModality::TaskModal, "Stadivox"}));
     }
 }
 

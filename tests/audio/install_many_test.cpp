@@ -95,7 +95,7 @@ TEST_F(InstallManyTest, BareIdsNeedAKind) {
 }
 
 TEST_F(InstallManyTest, ListFileNamesKindIdAndPath) {
-    squad.Write("music/a.wav", test::PlayableWav("a"));
+    squad.Write("music/a.wav", test::PlayableWav("a chant"));
     squad.Write("b.mp3", Corpus("mono-8k-mpeg25.mp3"));
     const fs::path list =
         squad.Write("squad.txt", "# kind, ID, file\r\nplayer\t7\tmusic/a.wav\r\n\r\nTEAM\t8\t" +

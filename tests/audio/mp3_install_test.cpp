@@ -69,11 +69,12 @@ TEST_F(Mp3InstallTest, ListVanishingDuringDecodingIsReportedAsMissing) {
     const auto result = Install(Source("mono-8k-mpeg25.mp3"), "5");
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().error, InstallError::NoMatchSoundsList);
-    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_5.wav"));
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "") << "no chant goes in without its list";
 }
 
 #ifndef _WIN32
-TEST_F(Mp3InstallTest, RegistrationFailureIsADecodingFailureAndKeepsTheFile) {
+// The decoded chant does not go in when its line cannot follow: the failure is the list's.
+TEST_F(Mp3InstallTest, RegistrationFailureChangesNothing) {
     const std::string source = Source("mono-8k-mpeg25.mp3");
     // Only the list is closed: the game's folders (its history, the lock file) are open.
     for (const fs::path& folder : {game.root.path(), game.root / "game", game.root / "game/data",
@@ -87,8 +88,9 @@ TEST_F(Mp3InstallTest, RegistrationFailureIsADecodingFailureAndKeepsTheFile) {
         result = Install(source, "5");
     }
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().error, InstallError::DecodingFailed);
-    EXPECT_GT(fs::file_size(game.Sounds() / "fm_pl_5.wav"), 44u);
+    EXPECT_EQ(result.error().error, InstallError::ListUpdateFailed);
+    EXPECT_NE(result.error().detail.find("Permission denied"), std::string::npos);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
     EXPECT_EQ(game.ListBytes(), test::kRealisticList);
 }
 #endif

@@ -212,6 +212,82 @@ TEST_F(CliTest, InstallShapedThenLevelAndUndo) {
         << "a cut past the end installs nothing";
 }
 
+// `level --all` names every chant it cannot level, and a skip is a failure for a script.
+TEST_F(CliTest, LevelAllNamesTheChantsItSkips) {
+    const std::string tone = test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav")));
+    game.root.Write("game/data/sounds/fm_pl_7.wav", tone);
+    std::string float32 = tone;
+    float32[20] = 3;  // IEEE float: no WAV the game plays
+    float32[34] = 32;
+    game.root.Write("game/data/sounds/fm_pl_8.wav", float32);
+    const test::ProgramRun run = Cli(Game() + Arguments{"level", "--all", "--loudness", "-20"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("levelled player 7: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("skipped player 8: no chant file the game plays"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_8.wav"), float32);
+}
+
+// An install the list cannot take, or of a WAV file that is no chant, fails and leaves the game
+// as it was; `check` names a chant whose header disagrees with its size.
+TEST_F(CliTest, InstallThatIsRefusedLeavesTheGameAsItWas) {
+    const std::string tone = test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav")));
+    const fs::path whole = music.Write("whole.wav", tone);
+    const fs::path cut = music.Write("cut.wav", tone.substr(0, 100));
+    const std::string list = game.ListBytes();
+
+    fs::permissions(game.List(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    test::ProgramRun run = Cli(Game() + Arguments{"install", "--player", "7", Utf8FromPath(whole)});
+    fs::permissions(game.List(), fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Nothing was installed. The match-sounds list is read-only"),
+              std::string::npos)
+        << run.output;
+
+    run = Cli(Game() + Arguments{"install", "--player", "8", Utf8FromPath(cut)});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Nothing was installed, because the WAV file is cut short: its "
+                              "header says 4.0 s of sound, the file holds 0.0 s."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+    EXPECT_EQ(game.ListBytes(), list);
+    run = Cli(Game() + Arguments{"history"});
+    EXPECT_EQ(run.output.find("player"), std::string::npos) << run.output;
+
+    game.root.Write("game/data/sounds/fm_pl_9.wav", tone.substr(0, 100));
+    run = Cli(Game() + Arguments{"check", "--json"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    const auto json = nlohmann::json::parse(run.output);
+    bool named = false;
+    for (const auto& chant : json["chants"]) {
+        if (chant["id"] == "9") {
+            named =
+                chant["findings"] == nlohmann::json::array({"file-without-line", "size-mismatch"});
+        }
+    }
+    EXPECT_TRUE(named) << run.output;
+}
+
+// A WAV file whose header was written before its length was known (to a pipe) is decoded to
+// the sound it holds, every sample of it, with a header that says its size.
+TEST_F(CliTest, WavOfUnknownLengthIsDecodedWhole) {
+    const std::string tone = test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav")));
+    std::string streamed = tone;
+    streamed.replace(4, 4, "\xff\xff\xff\xff");
+    streamed.replace(40, 4, "\xff\xff\xff\xff");
+    const fs::path source = music.Write("streamed.wav", streamed);
+    const test::ProgramRun run =
+        Cli(Game() + Arguments{"install", "--player", "7", Utf8FromPath(source)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("converted"), std::string::npos) << run.output;
+    const test::WavFile chant = test::ParseWav(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"));
+    EXPECT_EQ(chant.data, tone.substr(44)) << "the samples of the source";
+    EXPECT_EQ(chant.dataSize, tone.size() - 44);
+    EXPECT_TRUE(Cli(Game() + Arguments{"check"}).output.find("size-mismatch") == std::string::npos);
+}
+
 TEST_F(CliTest, VersionIsTheProjects) {
     const test::ProgramRun run = Cli({"--version"});
     EXPECT_EQ(run.status, 0) << run.output;

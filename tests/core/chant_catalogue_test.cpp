@@ -85,8 +85,10 @@ TEST_F(CatalogueTest, JoinsFilesAndLinesIntoChants) {
 struct FindingCase {
     const char* name;
     std::string list;
-    std::vector<std::string> files;  // each a playable WAV unless named *.bad.wav
-    std::vector<Finding> findings;   // of the catalogue's only chant
+    // Each a playable WAV, unless named *.bad.wav (an MP3 file), *.short.wav (cut short: the
+    // header promises a second, the file holds a tenth) or *.streamed.wav (sizes unknown).
+    std::vector<std::string> files;
+    std::vector<Finding> findings;  // of the catalogue's only chant
 };
 
 void PrintTo(const FindingCase& c, std::ostream* out) {
@@ -100,6 +102,10 @@ TEST_P(FindingTest, EachProblemIsFound) {
     for (const std::string& file : GetParam().files) {
         if (file == "fm_pl_7.bad.wav") {
             Sound("fm_pl_7.wav", "ID3 an MP3 file under a WAV name");
+        } else if (file == "fm_pl_7.short.wav") {
+            Sound("fm_pl_7.wav", PlayableWav().substr(0, 44 + 1600));
+        } else if (file == "fm_pl_7.streamed.wav") {
+            Sound("fm_pl_7.wav", PlayableWav().replace(40, 4, "\xff\xff\xff\xff"));
         } else {
             Sound(file);
         }
@@ -121,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"fm_pl_7.wav"},
                     {Finding::LineTwice}},
         FindingCase{"NameCase", P7 + "\r\n", {"FM_PL_7.WAV"}, {Finding::NameCase}},
-        FindingCase{"NotPlayable", P7 + "\r\n", {"fm_pl_7.bad.wav"}, {Finding::NotPlayable}}),
+        FindingCase{"NotPlayable", P7 + "\r\n", {"fm_pl_7.bad.wav"}, {Finding::NotPlayable}},
+        FindingCase{"CutShort", P7 + "\r\n", {"fm_pl_7.short.wav"}, {Finding::SizeMismatch}},
+        FindingCase{
+            "SizesUnknown", P7 + "\r\n", {"fm_pl_7.streamed.wav"}, {Finding::SizeMismatch}}),
     test::CaseName());
 
 TEST_F(CatalogueTest, MissingListIsAnError) {

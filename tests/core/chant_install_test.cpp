@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/install_many.h"
 #include "game_fixture.h"
 #include "playable_wav.h"
 #include "unprivileged.h"
@@ -129,10 +130,11 @@ TEST_F(ChantInstallTest, FailedCopyKeepsTheOldChant) {
     EXPECT_EQ(game.ListBytes(), test::kRealisticList);
 }
 
+// The list is looked for again once the chant is ready: gone, it takes no chant in.
 TEST_F(ChantInstallTest, ListRemovedDuringTheInstallIsReportedAsMissing) {
     duringDecoding = [this] { fs::remove(game.List()); };
     EXPECT_EQ(ErrorOf(Install(Source("a.mp3"), "7")), InstallError::NoMatchSoundsList);
-    EXPECT_EQ(Chant("fm_pl_7.wav"), "RIFF decoded");
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
 }
 
 #ifndef _WIN32
@@ -153,9 +155,9 @@ TEST_F(ChantInstallTest, SoundsFolderWithoutWriteRightsGivesCopyFailed) {
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
 }
 
-// A list that cannot be written: the copied WAV's road names the system's error; the MP3 road
-// has always reported its decoding text for anything after the decoding.
-TEST_F(ChantInstallTest, RegistrationFailureIsAValueAndLeavesTheChantFile) {
+// A list that cannot be written is found before the chant goes in, on either road: the failure
+// names the system's error, and neither a new chant nor a replacement is left without its line.
+TEST_F(ChantInstallTest, RegistrationFailureIsAValueAndChangesNothing) {
     const std::string wav = Source("a.wav");
     const std::string mp3 = Source("b.mp3");
     // Only the list is closed: the game's folders (its history, the lock file) are open.
@@ -164,19 +166,23 @@ TEST_F(ChantInstallTest, RegistrationFailureIsAValueAndLeavesTheChantFile) {
         fs::permissions(folder, fs::perms::all);
     }
     fs::permissions(game.List(), fs::perms::owner_read | fs::perms::others_read);
+    game.root.Write("game/data/sounds/fm_pl_9.wav", "old chant");
     InstallResult fromWav;
     InstallResult fromMp3;
+    InstallResult replacing;
     {
         test::ActAsUnprivilegedUser nobody;
         fromWav = Install(wav, "7");
         fromMp3 = Install(mp3, "8");
+        replacing = Install(wav, "9");
     }
-    ASSERT_EQ(ErrorOf(fromWav), InstallError::ListUpdateFailed);
-    EXPECT_NE(fromWav.error().detail.find("match_sounds.cfg"), std::string::npos);
-    EXPECT_NE(fromWav.error().detail.find("Permission denied"), std::string::npos);
-    EXPECT_EQ(ErrorOf(fromMp3), InstallError::DecodingFailed);
-    EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("chant bytes"));
-    EXPECT_EQ(Chant("fm_pl_8.wav"), "RIFF decoded");
+    for (const InstallResult* result : {&fromWav, &fromMp3, &replacing}) {
+        ASSERT_EQ(ErrorOf(*result), InstallError::ListUpdateFailed);
+        EXPECT_NE(result->error().detail.find("match_sounds.cfg"), std::string::npos);
+        EXPECT_NE(result->error().detail.find("Permission denied"), std::string::npos);
+    }
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_9.wav");
+    EXPECT_EQ(Chant("fm_pl_9.wav"), "old chant");
     EXPECT_EQ(game.ListBytes(), test::kRealisticList);
 }
 #endif
@@ -202,14 +208,20 @@ TEST_F(ChantInstallTest, EverySourceButAPlayableWavIsDecoded) {
     pcm24[34] = 24;
     std::string sixChannels = test::PlayableWav("six channels");
     sixChannels[22] = 6;
+    // Written to a pipe: the sizes were not known when the header went out.
+    std::string streamed = test::PlayableWav("streamed samples");
+    streamed.replace(4, 4, "\xff\xff\xff\xff");
+    streamed.replace(40, 4, "\xff\xff\xff\xff");
+
     int id = 0;
     for (const Case& c :
          {Case{"24-bit.wav", pcm24, true}, Case{"six.wav", sixChannels, true},
-          Case{"empty.wav", "", true}, Case{"mpeg.wav", "\xff\xfb\x90\x64", true},
-          Case{"chant.FLAC", "fLaC", false}, Case{"chant.ogg", "OggS", false},
-          Case{"chant.oga", "OggS", false}, Case{"chant.Opus", "OggS", false},
-          Case{"chant.webm", "\x1a\x45\xdf\xa3", false}, Case{"chant.m4a", "ftyp", false},
-          Case{"chant.AAC", "\xff\xf1", false}, Case{"chant.mp4", "ftyp", false}}) {
+          Case{"streamed.wav", streamed, true}, Case{"empty.wav", "", true},
+          Case{"mpeg.wav", "\xff\xfb\x90\x64", true}, Case{"chant.FLAC", "fLaC", false},
+          Case{"chant.ogg", "OggS", false}, Case{"chant.oga", "OggS", false},
+          Case{"chant.Opus", "OggS", false}, Case{"chant.webm", "\x1a\x45\xdf\xa3", false},
+          Case{"chant.m4a", "ftyp", false}, Case{"chant.AAC", "\xff\xf1", false},
+          Case{"chant.mp4", "ftyp", false}}) {
         const std::string chantId = std::to_string(++id);
         const std::string source =
             Utf8FromPath(game.root.Write("music/" + std::string(c.name), c.bytes));
@@ -234,6 +246,64 @@ TEST_F(ChantInstallTest, UndecodableSourceReplacesNothing) {
     EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("old chant"));
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
     EXPECT_EQ(game.ListBytes(), test::kRealisticList);
+}
+
+// A WAV file whose header and size disagree, or that holds no sound, becomes no chant: it is
+// neither copied nor decoded, the chant it would replace stays, and the reason is named.
+TEST_F(ChantInstallTest, WavThatIsNoChantIsRefused) {
+    const std::string second(16000, '\x11');  // 8 kHz, 16-bit mono
+    std::string cutShort = test::PlayableWav(second);
+    cutShort.resize(44 + 56);
+    std::string headerOnly = test::PlayableWav(std::string(180 * 16000, '\0'));
+    headerOnly.resize(44);
+    std::string unfinished = test::PlayableWav(second);  // the sizes were never written
+    unfinished.replace(40, 4, std::string(4, '\0'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t sparseSize;  // grown to this size without writing, when not 0
+        WavFlaw flaw;
+        const char* says;
+    };
+    for (const Case& c : {
+             Case{"cut-short.wav", cutShort, 0, WavFlaw::CutShort,
+                  "cut short: its header says 1.0 s of sound, the file holds 0.0 s"},
+             Case{"header-of-180-s.wav", headerOnly, 0, WavFlaw::CutShort,
+                  "its header says 180.0 s"},
+             Case{"header-only.wav", test::PlayableWav(""), 0, WavFlaw::NoSound, "no sound"},
+             Case{"half-a-sample.wav", test::PlayableWav("x"), 0, WavFlaw::NoSound, "no sound"},
+             Case{"unfinished.wav", unfinished, 0, WavFlaw::NoSound,
+                  "header says it holds no sound, though 16000 bytes follow it"},
+             Case{"trailing-junk.wav", test::PlayableWav(second) + std::string(17 << 20, 'j'), 0,
+                  WavFlaw::Oversized, "17.0 MiB, far more than its header's 1.0 s of sound"},
+             Case{"sparse.wav", test::PlayableWav(second), 4'831'838'208, WavFlaw::Oversized,
+                  "4.5 GiB, larger than a WAV file can be"},
+         }) {
+        game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("old chant"));
+        const fs::path source = game.root.Write("music/" + std::string(c.name), c.bytes);
+        if (c.sparseSize != 0) {
+            fs::resize_file(source, c.sparseSize);
+        }
+        for (const std::string id : {"7", "8"}) {
+            const auto result = Install(Utf8FromPath(source), id);
+            ASSERT_EQ(ErrorOf(result), InstallError::SourceRefused) << c.name;
+            EXPECT_EQ(result.error().flaw, c.flaw) << c.name;
+            EXPECT_NE(result.error().detail.find(c.says), std::string::npos)
+                << c.name << ": " << result.error().detail;
+        }
+        BatchPlan plan;
+        plan.items = {BatchItem{ChantRef{ChantKind::Player, "7"}, Utf8FromPath(source)}};
+        const auto batch = InstallMany(game.Game(), plan, decoder, 1, {});
+        ASSERT_TRUE(batch.has_value()) << batch.error();
+        ASSERT_EQ(batch->skipped.size(), 1u) << c.name;
+        EXPECT_NE(batch->skipped.front().reason.find(c.says), std::string::npos)
+            << c.name << ": " << batch->skipped.front().reason;
+        fs::remove(source);
+        EXPECT_EQ(decodings, 0) << c.name;
+        EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav") << c.name;
+        EXPECT_EQ(Chant("fm_pl_7.wav"), test::PlayableWav("old chant")) << c.name;
+        EXPECT_EQ(game.ListBytes(), test::kRealisticList) << c.name;
+    }
 }
 
 TEST_F(ChantInstallTest, FailedDecodingRegistersNothing) {

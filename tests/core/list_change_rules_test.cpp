@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "core/change_history.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_install.h"
 #include "core/game_lock.h"
@@ -91,6 +92,16 @@ protected:
         music.Write("pl_9.wav", kWav);
     }
     std::string Sounds() const { return test::ListFolder(game.Sounds()); }
+    // The sounds folder's names and bytes, and the changes the history holds.
+    std::string SoundsAndHistory() const {
+        std::string state = Sounds();
+        for (const fs::directory_entry& file : fs::directory_iterator(game.Sounds())) {
+            state += "\n" + test::ReadBytes(file.path());
+        }
+        const auto changes = ListChanges(game.Game());
+        return state +
+               "\nchanges: " + (changes ? std::to_string(changes->size()) : changes.error());
+    }
 };
 
 // A list in UTF-16, or with lone CRs for line ends, is refused by every command, which then
@@ -100,15 +111,13 @@ TEST_P(ListRulesTest, ListThatIsNoPlainTextIsRefusedAndKept) {
     const std::string loneCrs = P7 + "\r#\r";
     for (const std::string& list : {utf16, loneCrs}) {
         game.root.Write("game/data/match events/match_sounds.cfg", list);
-        const std::string files = Sounds();
+        const std::string before = SoundsAndHistory();
         const Outcome outcome = RunCommand(GetParam(), game, music);
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_NE(outcome.message.find("does not read or change"), std::string::npos)
             << outcome.message;
         EXPECT_EQ(game.ListBytes(), list);
-        if (GetParam() != Command::Install) {
-            EXPECT_EQ(Sounds(), files);
-        }
+        EXPECT_EQ(SoundsAndHistory(), before) << "no chant goes in that its line cannot follow";
     }
     EXPECT_FALSE(ReadCatalogue(game.Game()).has_value()) << "list and check refuse it too";
 }
@@ -117,6 +126,7 @@ TEST_P(ListRulesTest, ListThatIsNoPlainTextIsRefusedAndKept) {
 // replace it (and even for root).
 TEST_P(ListRulesTest, ReadOnlyListIsRefusedByEveryCommand) {
     const std::string before = game.ListBytes();
+    const std::string files = SoundsAndHistory();
     fs::permissions(game.List(),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const Outcome outcome = RunCommand(GetParam(), game, music);
@@ -124,7 +134,7 @@ TEST_P(ListRulesTest, ReadOnlyListIsRefusedByEveryCommand) {
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_NE(outcome.message.find("read-only"), std::string::npos) << outcome.message;
     EXPECT_EQ(game.ListBytes(), before);
-    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_7.wav"));
+    EXPECT_EQ(SoundsAndHistory(), files) << "the chant went in without its line";
 }
 
 #ifndef _WIN32
@@ -215,6 +225,64 @@ TEST(FailedAppend, LeavesTheListAsItWas) {
         << registered.error().message;
     EXPECT_EQ(game.ListBytes(), "#\r\n");
 }
+
+// A full disk when the chant's line is appended, after the chant went in: the chant is put back
+// (a new one taken out again), the list cut back, and the change leaves no record; a batch,
+// which writes its list before it puts any chant in place, changes nothing either. The list is
+// the largest file written, so a size limit just above it stops only the list's write.
+struct FullDiskCase {
+    const char* name;
+    Command command;
+    bool replacing;  // the chant's file is there before
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDiskTest, FailedAppendPutsTheChantBack) {
+    const std::string list = "# " + std::string(8000, 'x') + "\r\n#\r\n";
+    test::GameFixture game{list};
+    test::TempFolder music;
+    music.Write("pl_9.wav", kWav);
+    if (GetParam().replacing) {
+        game.root.Write("game/data/sounds/fm_pl_9.wav", std::string(kWav) + "old");
+    }
+    const std::string sounds = test::ListFolder(game.Sounds());
+    const std::string old =
+        GetParam().replacing ? test::ReadBytes(game.Sounds() / "fm_pl_9.wav") : std::string();
+    Outcome outcome;
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{list.size() + 4, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        outcome = RunCommand(GetParam().command, game, music);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_NE(outcome.message.find("nothing was changed"), std::string::npos) << outcome.message;
+    EXPECT_EQ(game.ListBytes(), list);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), sounds);
+    if (GetParam().replacing) {
+        EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_9.wav"), old);
+    }
+    const auto changes = ListChanges(game.Game());
+    ASSERT_TRUE(changes.has_value()) << changes.error();
+    EXPECT_TRUE(changes->empty()) << changes->front().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FullDiskTest,
+                         testing::Values(FullDiskCase{"NewChant", Command::Install, false},
+                                         FullDiskCase{"Replacement", Command::Install, true},
+                                         FullDiskCase{"Batch", Command::InstallMany, false},
+                                         FullDiskCase{"BatchReplacing", Command::InstallMany,
+                                                      true}),
+                         test::CaseName());
 #endif
 
 }  // namespace

@@ -300,8 +300,9 @@ TEST_F(InstallRoad, LanguageSwitchRenamesTheDialogsButtonsOnly) {
     EXPECT_EQ(Find<QLabel>("idLabel")->text(), "ID:");
 }
 
+// The list turns into something that cannot be read while the dialog is open: the box says that
+// nothing was installed, then the system's words, and no chant went in without its line.
 TEST_F(InstallRoad, RegistrationFailureReachesTheTopLevelHandler) {
-    // The list turns into something that cannot be read while the dialog is open.
     const fs::path list = game / "FM 2009/data/match events/match_sounds.cfg";
     const DialogState dialog = InstallByDoubleClick("chant.wav", "9", [&] {
         fs::remove(list);
@@ -310,11 +311,13 @@ TEST_F(InstallRoad, RegistrationFailureReachesTheTopLevelHandler) {
     EXPECT_TRUE(dialog.openAfterConfirm);
     EXPECT_EQ(dialog.idAfterConfirm, "9");
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_FALSE(messages.shown[0].key.has_value());
+    EXPECT_EQ(messages.shown[0].key, TextKey::InstallListRefused);
     EXPECT_EQ(messages.shown[0].caption, "Stadivox");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.starts_with("The chant was not installed: "))
+        << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find("match_sounds.cfg"), std::string::npos);
-    EXPECT_TRUE(fs::exists(Sounds() / "fm_pl_9.wav"));
+    EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_9.wav"));
 }
 
 // A close request while an MP3 file is decoded waits for the end of the installation, the main
