@@ -18,6 +18,7 @@ extern "C" {
 
 #include "audio/decoder_factory.h"
 #include "audio/ffmpeg_support.h"
+#include "audio/float_samples.h"
 
 namespace stadivox::audio {
 namespace {
@@ -106,6 +107,8 @@ public:
 
     std::int64_t LengthInBytes() override { return length_; }
 
+    bool SourceHeldSound() const override { return heldSound_; }
+
 private:
     // The next decoded frame of the stream into frame_; false at the end. Damaged packets are
     // skipped, as libmpg123 skips damaged frames.
@@ -151,6 +154,9 @@ private:
             failed_ = true;
             return false;
         }
+        if (!heldSound_) {
+            heldSound_ = FrameHoldsSound();
+        }
         pending_.resize(static_cast<std::size_t>(frames) *
                         static_cast<std::size_t>(format_.BytesPerFrame()));
         auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
@@ -167,6 +173,31 @@ private:
         return true;
     }
 
+    // Whether frame_, in float samples (as the AAC, Opus and Vorbis decoders give), holds sound.
+    bool FrameHoldsSound() const {
+        const auto format = static_cast<AVSampleFormat>(frame_->format);
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const int channels = frame_->ch_layout.nb_channels;
+        const int planes = planar ? channels : 1;
+        const auto perPlane = static_cast<std::size_t>(frame_->nb_samples) *
+                              static_cast<std::size_t>(planar ? 1 : channels);
+        for (int plane = 0; plane < planes; ++plane) {
+            const std::uint8_t* data = frame_->extended_data[plane];
+            if (format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP) {
+                const auto* samples = reinterpret_cast<const float*>(data);
+                if (std::any_of(samples, samples + perPlane, IsAudibleFloat)) {
+                    return true;
+                }
+            } else if (format == AV_SAMPLE_FMT_DBL || format == AV_SAMPLE_FMT_DBLP) {
+                const auto* samples = reinterpret_cast<const double*>(data);
+                if (std::any_of(samples, samples + perPlane, IsAudibleFloat)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     std::unique_ptr<AVFormatContext, FormatCloser> container_;
     std::unique_ptr<AVCodecContext, CodecCloser> codec_;
     int stream_;
@@ -181,6 +212,7 @@ private:
     bool draining_ = false;
     bool finished_ = false;
     bool failed_ = false;
+    bool heldSound_ = false;
 };
 
 }  // namespace
