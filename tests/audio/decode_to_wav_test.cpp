@@ -168,7 +168,7 @@ TEST(DecodeToWav, SourceOfWhichNothingIsDecodedReplacesNothing) {
     test::TempFolder folder;
     const fs::path destination = folder.Write("fm_pl_1.wav", "old chant");
     const std::string sources[] = {
-        CorpusFile("no-samples.ogg"),
+        CorpusFile("no-samples.oga"),
         Utf8FromPath(folder.Write("no-samples-24.wav", WavWithoutSamples(1, 24))),
         Utf8FromPath(folder.Write("no-samples-float.wav", WavWithoutSamples(3, 32))),
     };
