@@ -1,6 +1,6 @@
-// WebM and Matroska, Ogg, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat and
-// libavcodec: AAC, Opus, Vorbis and FLAC streams, converted by libswresample into 16-bit samples at
-// the stream's own rate, one channel or two (more are mixed down).
+// FLAC files, WebM and Matroska, Ogg, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat
+// and libavcodec: AAC, Opus, Vorbis, FLAC and Apple Lossless streams, converted by libswresample
+// into 16-bit samples at the stream's own rate, one channel or two (more are mixed down).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -25,11 +25,15 @@ namespace {
 
 // The containers and codecs taken here; the Windows build holds only these, so a Linux build
 // with every FFmpeg demuxer must take no more, or the two would differ. MP3 and WAV stay with
-// libmpg123 and libsndfile, whatever FFmpeg would make of them.
-constexpr std::array<std::string_view, 4> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
-                                                         "ogg", "aac"};
-constexpr std::array<AVCodecID, 4> kCodecs = {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS,
-                                              AV_CODEC_ID_FLAC};
+// libmpg123 and libsndfile, whatever FFmpeg would make of them. FLAC files come here too:
+// libsndfile refuses FLAC of 12, 15 or 20 bits, a file that starts at a frame header or after
+// bytes it cannot parse, and stops at damage or at a wrong count of samples in the header,
+// where FFmpeg reads on; and it mixes more channels down by a guessed layout, where FFmpeg
+// knows FLAC's (three channels are left, right and centre).
+constexpr std::array<std::string_view, 5> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+                                                         "ogg", "aac", "flac"};
+constexpr std::array<AVCodecID, 5> kCodecs = {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS,
+                                              AV_CODEC_ID_FLAC, AV_CODEC_ID_ALAC};
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }

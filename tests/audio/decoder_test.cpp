@@ -212,6 +212,20 @@ TEST(Decoder, Mp3InRiffDecodesAsMpg123Does) {
         test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("mp3-in-riff.ref.wav")))).data);
 }
 
+// A WAV file has one format: an MPEG stream whose rate and channels change part-way ends at the
+// change, with the samples mpg123 writes for the part before it alone, on one core or on all.
+TEST(Decoder, MpegStreamEndsWhereItsFormatChanges) {
+    const std::string firstPart =
+        test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("stereo-44k-cbr.ref.wav")))).data;
+    for (const DecodingThreads threads : {DecodingThreads::One, DecodingThreads::FreeCores}) {
+        const auto decoder = OpenDecoder(CorpusFile("rate-change-joined.mp3"), threads);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(decoder->format().rate, 44100);
+        EXPECT_EQ(decoder->format().channels, 2);
+        EXPECT_TRUE(DecodeAll(*decoder) == firstPart);
+    }
+}
+
 TEST(Decoder, NameThatIsNotUtf8IsOpenedAsStoredOnDisk) {
 #ifndef _WIN32
     test::TempFolder folder;

@@ -84,7 +84,8 @@ TEST_P(SourceFormatTest, InstallsAPcmWavThatCheckAccepts) {
 
 // Of each format: mono at 44.1 kHz, stereo at 48 kHz (Opus always decodes at 48 kHz), a truncated
 // and a damaged copy (decoded as far as the decoder gets); the WAV files the game cannot play,
-// float ones as sox and ffmpeg write them among them; six channels mixed down to two. Each
+// float ones as sox and ffmpeg write them among them; six channels mixed down to two; FLAC of
+// other sample sizes, without its header or after junk, with a wrong length or more channels. Each
 // compared sample by sample with what a reference decoder (ffmpeg, sox for IMA ADPCM, mpg123 for
 // MPEG) writes for the same file.
 INSTANTIATE_TEST_SUITE_P(
@@ -94,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"FlacStereo", "stereo-48k.flac", 48000, 2, "stereo-48k.flac.ref.s16", kExact},
         SourceCase{"FlacTruncated", "truncated.flac", 48000, 2, "truncated.flac.ref.s16", kExact},
         SourceCase{"FlacDamaged", "damaged.flac", 48000, 2, "damaged.flac.ref.s16", kExact},
+        SourceCase{"Flac12Bit", "flac-12-bit.flac", 44100, 2, "flac-12-bit.flac.ref.s16", kExact},
+        SourceCase{"Flac15Bit", "flac-15-bit.flac", 44100, 2, "flac-15-bit.flac.ref.s16", kExact},
+        SourceCase{"Flac20Bit", "flac-20-bit.flac", 44100, 2, "flac-20-bit.flac.ref.s16", kExact},
+        SourceCase{"FlacFromAFrameHeader", "flac-frames-only.flac", 44100, 2,
+                   "flac-frames-only.flac.ref.s16", kExact},
+        SourceCase{"FlacAfterJunk", "flac-after-junk.flac", 44100, 2,
+                   "flac-after-junk.flac.ref.s16", kExact},
+        SourceCase{"FlacWithWrongLength", "flac-wrong-length.flac", 44100, 2,
+                   "flac-wrong-length.flac.ref.s16", kExact},
+        SourceCase{"FlacThreeChannels", "three-channels.flac", 44100, 2,
+                   "three-channels.flac.ref.s16", kExact},
+        SourceCase{"FlacFourChannels", "four-channels.flac", 44100, 2, "four-channels.flac.ref.s16",
+                   kExact},
         SourceCase{"VorbisMono", "mono-44k.ogg", 44100, 1, "mono-44k.ogg.ref.s16", kExact},
         SourceCase{"VorbisStereo", "stereo-48k.ogg", 48000, 2, "stereo-48k.ogg.ref.s16", kExact},
         SourceCase{"VorbisTruncated", "truncated.ogg", 48000, 2, "truncated.ogg.ref.s16", kExact},
@@ -114,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"M4aDamaged", "damaged.m4a", 48000, 2, "damaged.m4a.ref.s16", kOneStep},
         SourceCase{"M4aSixChannels", "six-channels.m4a", 48000, 2, "six-channels.m4a.ref.s16",
                    kOneStep},
+        SourceCase{"M4aAppleLossless", "alac.m4a", 44100, 2, "alac.m4a.ref.s16", kExact},
         SourceCase{"AacMono", "mono-44k.aac", 44100, 1, "mono-44k.aac.ref.s16", kOneStep},
         SourceCase{"AacStereo", "stereo-48k.aac", 48000, 2, "stereo-48k.aac.ref.s16", kOneStep},
         SourceCase{"AacTruncated", "truncated.aac", 48000, 2, "truncated.aac.ref.s16", kOneStep},
