@@ -1,6 +1,5 @@
 #include "audio/decode_to_wav.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
