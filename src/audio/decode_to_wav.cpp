@@ -1,8 +1,10 @@
 #include "audio/decode_to_wav.h"
 
+#include <cstring>
 #include <vector>
 
 #include "audio/decoder_factory.h"
+#include "audio/float_samples.h"
 #include "core/file_system.h"
 #include "core/wav_header.h"
 
@@ -14,6 +16,19 @@ constexpr std::size_t kBlockSize = 10000;
 // block costs more than the batching, and the file is only renamed into place once complete.
 constexpr std::size_t kWriteBatchSize = 1 << 20;
 
+// Whether 16-bit samples are all silent (IsSilentSample). A sound is looked at only until its
+// first louder sample, so this costs next to nothing for any chant.
+bool AllSilent(const char* bytes, std::size_t size) {
+    for (std::size_t at = 0; at + 1 < size; at += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, bytes + at, 2);
+        if (!IsSilentSample(sample)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::expected<void, std::string> DecodeToWav(const std::string& source, const std::string& target,
@@ -22,7 +37,13 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
     if (!opened) {
         return std::unexpected(opened.error());
     }
-    const std::unique_ptr<Decoder> decoder = std::move(*opened);
+    return WriteDecodedWav(std::move(*opened), source, target, onProgress);
+}
+
+std::expected<void, std::string> WriteDecodedWav(std::unique_ptr<Decoder> decoder,
+                                                 const std::string& source,
+                                                 const std::string& target,
+                                                 const DecodeProgress& onProgress) {
     const DecodedFormat& format = decoder->format();
     // Whole frames only, so that a block never splits a sample.
     const auto frame = static_cast<std::size_t>(format.BytesPerFrame());
@@ -42,6 +63,8 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
         // Blocks are read straight into the batch that goes to the file next.
         std::vector<char> batch(kWriteBatchSize + kBlockSize);
         std::size_t batched = 0;
+        // 8-bit output is the source's own bytes: only converted samples can be silent by fault.
+        bool silent = !format.unsigned8Bit;
         for (;;) {
             const std::int64_t count = decoder->Read(batch.data() + batched, blockSize);
             if (count == Decoder::kReadError) {
@@ -49,6 +72,9 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
             }
             if (count == 0) {
                 break;
+            }
+            if (silent) {
+                silent = AllSilent(batch.data() + batched, static_cast<std::size_t>(count));
             }
             fileSize += static_cast<std::uint64_t>(count);
             if (!SizesForFile(fileSize)) {
@@ -64,6 +90,15 @@ std::expected<void, std::string> DecodeToWav(const std::string& source, const st
             }
             position += count;
             onProgress(ProgressPercent(position, decoder->LengthInBytes()));
+        }
+        // A chant without a sample, or silent where its source was not, is not installed: the
+        // game would play nothing, and the player would never hear why.
+        if (position == 0) {
+            return std::unexpected("No sound could be decoded from " + source);
+        }
+        if (silent && decoder->SourceHeldSound()) {
+            return std::unexpected("The decoded sound came out silent, though the file is not: " +
+                                   source);
         }
         file.Write(std::string_view(batch.data(), batched));
 

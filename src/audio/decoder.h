@@ -28,6 +28,11 @@ public:
     virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
     // Bytes of decoded data in all, or kUnknownLength.
     virtual std::int64_t LengthInBytes() = 0;
+    // For a decoder that converts float samples to 16 bits: whether a sample read so far was
+    // sound (IsAudibleFloat). Then 16-bit output that is silent throughout is a fault of the
+    // conversion, not the source's silence. False for decoders that hand on integer samples,
+    // whose output is the source's own.
+    virtual bool SourceHeldSound() const { return false; }
 
 protected:
     DecodedFormat format_;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "audio/other_containers.h"
 #include "audio/parallel_mpeg_decoder.h"
 #include "core/file_system.h"
 
@@ -18,12 +19,16 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
         return decoder;
     }
     // libsndfile recognises its formats by their headers and reports MPEG audio as such, in
-    // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files.
+    // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files
+    // (never a file of another container that the decoders before it refused).
     if (auto decoder = OpenSndfileDecoder(utf8Path)) {
         if (decoder->format().channels > 2) {
             return MixedDownToStereo(std::move(decoder));
         }
         return decoder;
+    }
+    if (IsOtherContainer(utf8Path)) {
+        return nullptr;
     }
     auto decoder = OpenMpegDecoder(utf8Path);
     if (decoder && threads == DecodingThreads::FreeCores) {

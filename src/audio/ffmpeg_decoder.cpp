@@ -1,6 +1,6 @@
-// WebM and Matroska, Ogg, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat and
-// libavcodec: AAC, Opus, Vorbis and FLAC streams, converted by libswresample into 16-bit samples at
-// the stream's own rate, one channel or two (more are mixed down).
+// FLAC files, WebM and Matroska, Ogg, MP4/M4A and raw AAC (ADTS) through FFmpeg's libavformat
+// and libavcodec: AAC, Opus, Vorbis, FLAC and Apple Lossless streams, converted by libswresample
+// into 16-bit samples at the stream's own rate, one channel or two (more are mixed down).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,17 +18,22 @@ extern "C" {
 
 #include "audio/decoder_factory.h"
 #include "audio/ffmpeg_support.h"
+#include "audio/float_samples.h"
 
 namespace stadivox::audio {
 namespace {
 
 // The containers and codecs taken here; the Windows build holds only these, so a Linux build
 // with every FFmpeg demuxer must take no more, or the two would differ. MP3 and WAV stay with
-// libmpg123 and libsndfile, whatever FFmpeg would make of them.
-constexpr std::array<std::string_view, 4> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
-                                                         "ogg", "aac"};
-constexpr std::array<AVCodecID, 4> kCodecs = {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS,
-                                              AV_CODEC_ID_FLAC};
+// libmpg123 and libsndfile, whatever FFmpeg would make of them. FLAC files come here too:
+// libsndfile refuses FLAC of 12, 15 or 20 bits, a file that starts at a frame header or after
+// bytes it cannot parse, and stops at damage or at a wrong count of samples in the header,
+// where FFmpeg reads on; and it mixes more channels down by a guessed layout, where FFmpeg
+// knows FLAC's (three channels are left, right and centre).
+constexpr std::array<std::string_view, 5> kContainers = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+                                                         "ogg", "aac", "flac"};
+constexpr std::array<AVCodecID, 5> kCodecs = {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_VORBIS,
+                                              AV_CODEC_ID_FLAC, AV_CODEC_ID_ALAC};
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -106,6 +111,8 @@ public:
 
     std::int64_t LengthInBytes() override { return length_; }
 
+    bool SourceHeldSound() const override { return heldSound_; }
+
 private:
     // The next decoded frame of the stream into frame_; false at the end. Damaged packets are
     // skipped, as libmpg123 skips damaged frames.
@@ -151,6 +158,9 @@ private:
             failed_ = true;
             return false;
         }
+        if (!heldSound_) {
+            heldSound_ = FrameHoldsSound();
+        }
         pending_.resize(static_cast<std::size_t>(frames) *
                         static_cast<std::size_t>(format_.BytesPerFrame()));
         auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
@@ -167,6 +177,31 @@ private:
         return true;
     }
 
+    // Whether frame_, in float samples (as the AAC, Opus and Vorbis decoders give), holds sound.
+    bool FrameHoldsSound() const {
+        const auto format = static_cast<AVSampleFormat>(frame_->format);
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const int channels = frame_->ch_layout.nb_channels;
+        const int planes = planar ? channels : 1;
+        const auto perPlane = static_cast<std::size_t>(frame_->nb_samples) *
+                              static_cast<std::size_t>(planar ? 1 : channels);
+        for (int plane = 0; plane < planes; ++plane) {
+            const std::uint8_t* data = frame_->extended_data[plane];
+            if (format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP) {
+                const auto* samples = reinterpret_cast<const float*>(data);
+                if (std::any_of(samples, samples + perPlane, IsAudibleFloat)) {
+                    return true;
+                }
+            } else if (format == AV_SAMPLE_FMT_DBL || format == AV_SAMPLE_FMT_DBLP) {
+                const auto* samples = reinterpret_cast<const double*>(data);
+                if (std::any_of(samples, samples + perPlane, IsAudibleFloat)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     std::unique_ptr<AVFormatContext, FormatCloser> container_;
     std::unique_ptr<AVCodecContext, CodecCloser> codec_;
     int stream_;
@@ -181,6 +216,7 @@ private:
     bool draining_ = false;
     bool finished_ = false;
     bool failed_ = false;
+    bool heldSound_ = false;
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "audio/decoder_factory.h"
+#include "audio/float_samples.h"
 #include "core/file_system.h"
 
 namespace stadivox::audio {
@@ -42,9 +44,14 @@ public:
         : file_(std::move(file)), frames_(info.frames) {
         // Unsigned bytes pass unchanged only where they can reach a WAV file as they are: more
         // channels are mixed down in 16 bits.
+        const int samples = info.format & SF_FORMAT_SUBMASK;
         format_ = {info.samplerate, info.channels,
-                   (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 && info.channels <= 2};
-        // Louder-than-full-scale float samples clip instead of wrapping round.
+                   samples == SF_FORMAT_PCM_U8 && info.channels <= 2};
+        // libsndfile hands float samples to a 16-bit read unscaled (every sample of a float
+        // WAV became 0 or a single step), or, told to scale, scaled by the file's own peak:
+        // they are read as they are and converted here instead.
+        floatSamples_ = samples == SF_FORMAT_FLOAT || samples == SF_FORMAT_DOUBLE;
+        // Louder-than-full-scale samples of other kinds clip instead of wrapping round.
         sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     }
 
@@ -59,6 +66,8 @@ public:
             // The file's own unsigned bytes, unconverted.
             read = sf_read_raw(file_.get(), buffer, frames * format_.channels);
             read /= format_.channels;
+        } else if (floatSamples_) {
+            read = ReadFloatSamples(reinterpret_cast<std::int16_t*>(buffer), frames);
         } else {
             read = sf_readf_short(file_.get(), reinterpret_cast<short*>(buffer), frames);
         }
@@ -72,9 +81,34 @@ public:
         return BytesOfFrames(frames_, format_.BytesPerFrame());
     }
 
+    bool SourceHeldSound() const override { return heldSound_; }
+
 private:
+    // Read unscaled (full scale at ±1.0, as stored: libsndfile normalises only integer data
+    // read as double) and made 16-bit by the one rule for float samples.
+    sf_count_t ReadFloatSamples(std::int16_t* out, sf_count_t frames) {
+        const auto count =
+            static_cast<std::size_t>(frames) * static_cast<std::size_t>(format_.channels);
+        wide_.resize(count);
+        const sf_count_t read = sf_readf_double(file_.get(), wide_.data(), frames);
+        const auto samples = static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
+                             static_cast<std::size_t>(format_.channels);
+        for (std::size_t i = 0; i < samples; ++i) {
+            out[i] = SampleFromFloat(wide_[i]);
+        }
+        if (!heldSound_) {
+            heldSound_ =
+                std::any_of(wide_.begin(), wide_.begin() + static_cast<std::ptrdiff_t>(samples),
+                            [](double value) { return IsAudibleFloat(value); });
+        }
+        return read;
+    }
+
     SndfileHandle file_;
     sf_count_t frames_;
+    bool floatSamples_ = false;
+    bool heldSound_ = false;
+    std::vector<double> wide_;
 };
 
 }  // namespace

@@ -38,6 +38,8 @@ public:
                    : length / source_->format().BytesPerFrame() * format_.BytesPerFrame();
     }
 
+    bool SourceHeldSound() const override { return source_->SourceHeldSound(); }
+
 private:
     std::unique_ptr<Decoder> source_;
     SampleConverter mixer_;

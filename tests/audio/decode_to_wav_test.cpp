@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio_corpus.h"
 #include "case_name.h"
+#include "reference_samples.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
 #include "wav_file.h"
@@ -146,12 +149,111 @@ TEST(DecodeToWav, SourceWithoutAudioFailsBeforeAnythingIsWritten) {
     EXPECT_EQ(test::ListFolder(folder.path()), "fm_pl_1.wav text.mp3");
 }
 
-// The decoders skip damaged frames and pages: such a source encodes to its end.
+// A WAV file of two channels at 44.1 kHz in the given format whose data chunk is empty.
+std::string WavWithoutSamples(std::uint16_t formatTag, std::uint16_t bits) {
+    const auto le16 = [](unsigned value) {
+        return std::string{static_cast<char>(value & 255), static_cast<char>(value >> 8)};
+    };
+    const auto le32 = [&](unsigned value) { return le16(value & 0xffff) + le16(value >> 16); };
+    const unsigned channels = 2;
+    const unsigned rate = 44100;
+    const unsigned block = channels * bits / 8;
+    return "RIFF" + le32(36) + "WAVEfmt " + le32(16) + le16(formatTag) + le16(channels) +
+           le32(rate) + le32(rate * block) + le16(block) + le16(bits) + "data" + le32(0);
+}
+
+// A source that decoders open but of which not one sample comes is no chant: the game would
+// play nothing. The old chant stays.
+TEST(DecodeToWav, SourceOfWhichNothingIsDecodedReplacesNothing) {
+    test::TempFolder folder;
+    const fs::path destination = folder.Write("fm_pl_1.wav", "old chant");
+    const std::string sources[] = {
+        CorpusFile("no-samples.oga"),
+        Utf8FromPath(folder.Write("no-samples-24.wav", WavWithoutSamples(1, 24))),
+        Utf8FromPath(folder.Write("no-samples-float.wav", WavWithoutSamples(3, 32))),
+    };
+    for (const std::string& source : sources) {
+        ProgressRecord progress;
+        const auto decoded = Decode(source, Utf8FromPath(destination), progress);
+        ASSERT_FALSE(decoded.has_value()) << source;
+        EXPECT_EQ(decoded.error(), "No sound could be decoded from " + source);
+    }
+    EXPECT_EQ(test::ReadBytes(destination), "old chant");
+    EXPECT_EQ(test::ListFolder(folder.path()),
+              "fm_pl_1.wav no-samples-24.wav no-samples-float.wav");
+}
+
+// Gives `frames` stereo frames of silence, and says whether its source held sound, as a
+// decoder converting float samples says.
+class SilentDecoder final : public Decoder {
+public:
+    SilentDecoder(std::int64_t frames, bool sourceHeldSound)
+        : left_(frames * 4), sourceHeldSound_(sourceHeldSound) {
+        format_ = {44100, 2, false};
+    }
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        const auto count = std::min(left_, static_cast<std::int64_t>(size));
+        std::fill(buffer, buffer + count, '\0');
+        left_ -= count;
+        return count;
+    }
+    std::int64_t LengthInBytes() override { return kUnknownLength; }
+    bool SourceHeldSound() const override { return sourceHeldSound_; }
+
+private:
+    std::int64_t left_;
+    bool sourceHeldSound_;
+};
+
+// Silence converted from a source that held sound is a fault, never a chant; a silent source
+// stays a silent chant (a player may mean to mute one).
+TEST(DecodeToWav, SilenceFromASourceWithSoundIsRefused) {
+    test::TempFolder folder;
+    const fs::path destination = folder.Write("fm_pl_1.wav", "old chant");
+    ProgressRecord progress;
+    const auto refused = WriteDecodedWav(std::make_unique<SilentDecoder>(44100, true), "loud.wav",
+                                         Utf8FromPath(destination), progress.Callback());
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(),
+              "The decoded sound came out silent, though the file is not: loud.wav");
+    EXPECT_EQ(test::ReadBytes(destination), "old chant");
+    EXPECT_EQ(test::ListFolder(folder.path()), "fm_pl_1.wav");
+
+    ASSERT_TRUE(WriteDecodedWav(std::make_unique<SilentDecoder>(44100, false), "silent.wav",
+                                Utf8FromPath(destination), progress.Callback()));
+    EXPECT_EQ(test::ParseWav(test::ReadBytes(destination)).data, std::string(44100 * 4, '\0'));
+}
+
+// Float WAV files give the samples they were made from: every 16-bit sample is exact in float,
+// and the conversion rounds back to it. A PEAK chunk changes nothing; samples beyond full scale
+// clip as ffmpeg clips them.
+TEST(DecodeToWav, FloatWavGivesItsSamples) {
+    test::TempFolder folder;
+    const std::string tone =
+        test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("tone44k.wav")))).data;
+    for (const char* name : {"float-32.wav", "float-32-ffmpeg.wav", "float-32-peak.wav",
+                             "float-64.wav", "float-64-ffmpeg.wav", "float-32-loud.wav"}) {
+        const fs::path destination = folder / "fm_pl_1.wav";
+        ProgressRecord progress;
+        ASSERT_TRUE(Decode(CorpusFile(name), Utf8FromPath(destination), progress)) << name;
+        const std::string samples = test::ParseWav(test::ReadBytes(destination)).data;
+        EXPECT_TRUE(
+            test::SamplesMatch(samples, test::ReferenceSamples(std::string(name) + ".ref.s16"), 0))
+            << name;
+        if (std::string_view(name) != "float-32-loud.wav") {
+            EXPECT_TRUE(test::SamplesMatch(samples, tone, 0)) << name;
+        }
+    }
+}
+
+// The decoders skip damaged frames and pages: such a source encodes to its end. (Damage from
+// half way: the first third of an Ogg Vorbis file this short is mostly its codebooks, and a
+// file of which nothing is decoded is refused.)
 TEST(DecodeToWav, DamagedSourcesDecodeToTheirEnd) {
     test::TempFolder folder;
     for (const char* name : {"tone.flac", "speech.ogg", "stereo-44k-cbr.mp3"}) {
         std::string bytes = test::ReadBytes(PathFromUtf8(CorpusFile(name)));
-        for (std::size_t i = bytes.size() / 3; i < bytes.size(); i += 7) {
+        for (std::size_t i = bytes.size() / 2; i < bytes.size(); i += 7) {
             bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
         }
         const fs::path source = folder.Write(std::string("damaged-") + name, bytes);
@@ -160,6 +262,7 @@ TEST(DecodeToWav, DamagedSourcesDecodeToTheirEnd) {
         ASSERT_TRUE(Decode(Utf8FromPath(source), Utf8FromPath(destination), progress));
         const std::string wav = test::ReadBytes(destination);
         EXPECT_EQ(test::ParseWav(wav).dataSize + 44, wav.size()) << name;
+        EXPECT_FALSE(test::IsSilence(test::ParseWav(wav).data)) << name;
     }
 }
 

@@ -171,6 +171,61 @@ TEST(Decoder, FilesWithoutAudioGiveNoDecoder) {
     }
 }
 
+// A file of another container that its own decoder refuses (a 36-bit WAV, a damaged AIFF or
+// FLAC) is no MPEG stream, though libmpg123 would skip its header and decode whatever frames it
+// finds after it: here the frames of a real MP3 file, the worst case.
+TEST(Decoder, OtherContainersAreNeverDecodedAsMpeg) {
+    test::TempFolder folder;
+    const std::string mp3 = test::ReadBytes(PathFromUtf8(CorpusFile("stereo-44k-cbr.mp3")));
+    const auto le32 = [](std::uint32_t value) {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 255);
+        }
+        return bytes;
+    };
+    // Two channels of 36-bit PCM at 44.1 kHz: five bytes a sample, which libsndfile refuses.
+    const std::string fmt = std::string("\x01\x00\x02\x00", 4) + le32(44100) + le32(44100 * 10) +
+                            std::string("\x0a\x00\x24\x00", 4);
+    const std::string wav36 = "RIFF" + le32(static_cast<std::uint32_t>(mp3.size() + 36)) +
+                              "WAVEfmt " + le32(16) + fmt + "data" +
+                              le32(static_cast<std::uint32_t>(mp3.size())) + mp3;
+    struct Other {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Other& c : {Other{"pcm-36.wav", wav36}, Other{"rf64.wav", "RF64" + wav36.substr(4)},
+                           Other{"broken.aiff", "FORM" + le32(0) + "AIFF" + mp3},
+                           Other{"broken.flac", "fLaC" + std::string(30, '\0') + mp3},
+                           Other{"broken.ogg", "OggS" + std::string(23, '\0') + mp3},
+                           Other{"broken.m4a", le32(0) + "ftypM4A " + mp3}}) {
+        EXPECT_EQ(OpenDecoder(Utf8FromPath(folder.Write(c.name, c.bytes))), nullptr) << c.name;
+    }
+}
+
+// MP3 in a RIFF file (format tag 0x55, as ffmpeg writes it) stays MPEG audio: mpg123's samples.
+TEST(Decoder, Mp3InRiffDecodesAsMpg123Does) {
+    const auto decoder = OpenDecoder(CorpusFile("mp3-in-riff.wav"));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_TRUE(
+        DecodeAll(*decoder) ==
+        test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("mp3-in-riff.ref.wav")))).data);
+}
+
+// A WAV file has one format: an MPEG stream whose rate and channels change part-way ends at the
+// change, with the samples mpg123 writes for the part before it alone, on one core or on all.
+TEST(Decoder, MpegStreamEndsWhereItsFormatChanges) {
+    const std::string firstPart =
+        test::ParseWav(test::ReadBytes(PathFromUtf8(CorpusFile("stereo-44k-cbr.ref.wav")))).data;
+    for (const DecodingThreads threads : {DecodingThreads::One, DecodingThreads::FreeCores}) {
+        const auto decoder = OpenDecoder(CorpusFile("rate-change-joined.mp3"), threads);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(decoder->format().rate, 44100);
+        EXPECT_EQ(decoder->format().channels, 2);
+        EXPECT_TRUE(DecodeAll(*decoder) == firstPart);
+    }
+}
+
 TEST(Decoder, NameThatIsNotUtf8IsOpenedAsStoredOnDisk) {
 #ifndef _WIN32
     test::TempFolder folder;

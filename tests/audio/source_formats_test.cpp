@@ -13,6 +13,7 @@
 #include "core/wav_facts.h"
 #include "game_fixture.h"
 #include "playable_wav.h"
+#include "reference_samples.h"
 #include "wav_file.h"
 
 namespace stadivox {
@@ -23,7 +24,17 @@ struct SourceCase {
     const char* file;
     std::uint32_t rate;
     std::uint16_t channels;
+    // What a reference decoder wrote for the file, and how many steps a sample may be apart.
+    const char* reference;
+    int tolerance;
 };
+
+// The tolerances. Lossless and PCM sources, float samples (the same rule as FFmpeg's converter:
+// scaled by 32768, rounded to even, clipped) and ADPCM, whose decoding is integer arithmetic:
+// every sample exact. Vorbis through the same libvorbis: exact. Opus and AAC: the program's FFmpeg
+// evaluates glibc's float functions in double and now and then rounds a sample one step apart.
+constexpr int kExact = 0;
+constexpr int kOneStep = 1;
 
 void PrintTo(const SourceCase& c, std::ostream* out) {
     *out << c.file;
@@ -55,7 +66,9 @@ TEST_P(SourceFormatTest, InstallsAPcmWavThatCheckAccepts) {
     EXPECT_EQ(wav.channels, c.channels);
     EXPECT_EQ(wav.sampleRate, c.rate);
     EXPECT_EQ(wav.dataOffset, 44u);
-    EXPECT_GT(wav.data.size(), 0u);
+    ASSERT_GT(wav.data.size(), 0u);
+    EXPECT_FALSE(test::IsSilence(wav.data));
+    EXPECT_TRUE(test::SamplesMatch(wav.data, test::ReferenceSamples(c.reference), c.tolerance));
 
     const auto catalogue = ReadCatalogue(game.Game());
     ASSERT_TRUE(catalogue.has_value()) << catalogue.error();
@@ -70,45 +83,75 @@ TEST_P(SourceFormatTest, InstallsAPcmWavThatCheckAccepts) {
 }
 
 // Of each format: mono at 44.1 kHz, stereo at 48 kHz (Opus always decodes at 48 kHz), a truncated
-// and a damaged copy (decoded as far as the decoder gets); the WAV files the game cannot play;
-// six channels mixed down to two.
-INSTANTIATE_TEST_SUITE_P(Corpus, SourceFormatTest,
-                         testing::Values(SourceCase{"FlacMono", "mono-44k.flac", 44100, 1},
-                                         SourceCase{"FlacStereo", "stereo-48k.flac", 48000, 2},
-                                         SourceCase{"FlacTruncated", "truncated.flac", 48000, 2},
-                                         SourceCase{"FlacDamaged", "damaged.flac", 48000, 2},
-                                         SourceCase{"VorbisMono", "mono-44k.ogg", 44100, 1},
-                                         SourceCase{"VorbisStereo", "stereo-48k.ogg", 48000, 2},
-                                         SourceCase{"VorbisTruncated", "truncated.ogg", 48000, 2},
-                                         SourceCase{"VorbisDamaged", "damaged.ogg", 48000, 2},
-                                         SourceCase{"OpusMono", "mono-44k.opus", 48000, 1},
-                                         SourceCase{"OpusStereo", "stereo-48k.opus", 48000, 2},
-                                         SourceCase{"OpusTruncated", "truncated.opus", 48000, 2},
-                                         SourceCase{"OpusDamaged", "damaged.opus", 48000, 2},
-                                         SourceCase{"WebmMono", "mono-44k.webm", 48000, 1},
-                                         SourceCase{"WebmStereo", "stereo-48k.webm", 48000, 2},
-                                         SourceCase{"WebmTruncated", "truncated.webm", 48000, 2},
-                                         SourceCase{"WebmDamaged", "damaged.webm", 48000, 2},
-                                         SourceCase{"WebmSixChannels", "six-channels.webm", 48000,
-                                                    2},
-                                         SourceCase{"M4aMono", "mono-44k.m4a", 44100, 1},
-                                         SourceCase{"M4aStereo", "stereo-48k.m4a", 48000, 2},
-                                         SourceCase{"M4aTruncated", "truncated.m4a", 48000, 2},
-                                         SourceCase{"M4aDamaged", "damaged.m4a", 48000, 2},
-                                         SourceCase{"M4aSixChannels", "six-channels.m4a", 48000, 2},
-                                         SourceCase{"AacMono", "mono-44k.aac", 44100, 1},
-                                         SourceCase{"AacStereo", "stereo-48k.aac", 48000, 2},
-                                         SourceCase{"AacTruncated", "truncated.aac", 48000, 2},
-                                         SourceCase{"AacDamaged", "damaged.aac", 48000, 2},
-                                         SourceCase{"Wav24Stereo", "pcm-24.wav", 44100, 2},
-                                         SourceCase{"Wav24Mono", "pcm-24-mono.wav", 44100, 1},
-                                         SourceCase{"WavFloat", "float-32.wav", 44100, 2},
-                                         SourceCase{"WavFloat48k", "float-32-48k.wav", 48000, 2},
-                                         SourceCase{"WavAdpcmIma", "adpcm-ima.wav", 44100, 2},
-                                         SourceCase{"WavAdpcmMs", "adpcm-ms.wav", 44100, 2},
-                                         SourceCase{"WavSixChannels", "six-channels.wav", 48000, 2},
-                                         SourceCase{"Mp3NamedWav", "mp3-named.wav", 44100, 2}),
-                         test::CaseName());
+// and a damaged copy (decoded as far as the decoder gets); the WAV files the game cannot play,
+// float ones as sox and ffmpeg write them among them; six channels mixed down to two; FLAC of
+// other sample sizes, without its header or after junk, with a wrong length or more channels. Each
+// compared sample by sample with what a reference decoder (ffmpeg, sox for IMA ADPCM, mpg123 for
+// MPEG) writes for the same file.
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, SourceFormatTest,
+    testing::Values(
+        SourceCase{"FlacMono", "mono-44k.flac", 44100, 1, "mono-44k.flac.ref.s16", kExact},
+        SourceCase{"FlacStereo", "stereo-48k.flac", 48000, 2, "stereo-48k.flac.ref.s16", kExact},
+        SourceCase{"FlacTruncated", "truncated.flac", 48000, 2, "truncated.flac.ref.s16", kExact},
+        SourceCase{"FlacDamaged", "damaged.flac", 48000, 2, "damaged.flac.ref.s16", kExact},
+        SourceCase{"Flac12Bit", "flac-12-bit.flac", 44100, 2, "flac-12-bit.flac.ref.s16", kExact},
+        SourceCase{"Flac15Bit", "flac-15-bit.flac", 44100, 2, "flac-15-bit.flac.ref.s16", kExact},
+        SourceCase{"Flac20Bit", "flac-20-bit.flac", 44100, 2, "flac-20-bit.flac.ref.s16", kExact},
+        SourceCase{"FlacFromAFrameHeader", "flac-frames-only.flac", 44100, 2,
+                   "flac-frames-only.flac.ref.s16", kExact},
+        SourceCase{"FlacAfterJunk", "flac-after-junk.flac", 44100, 2,
+                   "flac-after-junk.flac.ref.s16", kExact},
+        SourceCase{"FlacWithWrongLength", "flac-wrong-length.flac", 44100, 2,
+                   "flac-wrong-length.flac.ref.s16", kExact},
+        SourceCase{"FlacThreeChannels", "three-channels.flac", 44100, 2,
+                   "three-channels.flac.ref.s16", kExact},
+        SourceCase{"FlacFourChannels", "four-channels.flac", 44100, 2, "four-channels.flac.ref.s16",
+                   kExact},
+        SourceCase{"VorbisMono", "mono-44k.ogg", 44100, 1, "mono-44k.ogg.ref.s16", kExact},
+        SourceCase{"VorbisStereo", "stereo-48k.ogg", 48000, 2, "stereo-48k.ogg.ref.s16", kExact},
+        SourceCase{"VorbisTruncated", "truncated.ogg", 48000, 2, "truncated.ogg.ref.s16", kExact},
+        SourceCase{"VorbisDamaged", "damaged.ogg", 48000, 2, "damaged.ogg.ref.s16", kExact},
+        SourceCase{"OpusMono", "mono-44k.opus", 48000, 1, "mono-44k.opus.ref.s16", kOneStep},
+        SourceCase{"OpusStereo", "stereo-48k.opus", 48000, 2, "stereo-48k.opus.ref.s16", kOneStep},
+        SourceCase{"OpusTruncated", "truncated.opus", 48000, 2, "truncated.opus.ref.s16", kOneStep},
+        SourceCase{"OpusDamaged", "damaged.opus", 48000, 2, "damaged.opus.ref.s16", kOneStep},
+        SourceCase{"WebmMono", "mono-44k.webm", 48000, 1, "mono-44k.webm.ref.s16", kOneStep},
+        SourceCase{"WebmStereo", "stereo-48k.webm", 48000, 2, "stereo-48k.webm.ref.s16", kOneStep},
+        SourceCase{"WebmTruncated", "truncated.webm", 48000, 2, "truncated.webm.ref.s16", kOneStep},
+        SourceCase{"WebmDamaged", "damaged.webm", 48000, 2, "damaged.webm.ref.s16", kOneStep},
+        SourceCase{"WebmSixChannels", "six-channels.webm", 48000, 2, "six-channels.webm.ref.s16",
+                   kOneStep},
+        SourceCase{"M4aMono", "mono-44k.m4a", 44100, 1, "mono-44k.m4a.ref.s16", kOneStep},
+        SourceCase{"M4aStereo", "stereo-48k.m4a", 48000, 2, "stereo-48k.m4a.ref.s16", kOneStep},
+        SourceCase{"M4aTruncated", "truncated.m4a", 48000, 2, "truncated.m4a.ref.s16", kOneStep},
+        SourceCase{"M4aDamaged", "damaged.m4a", 48000, 2, "damaged.m4a.ref.s16", kOneStep},
+        SourceCase{"M4aSixChannels", "six-channels.m4a", 48000, 2, "six-channels.m4a.ref.s16",
+                   kOneStep},
+        SourceCase{"M4aAppleLossless", "alac.m4a", 44100, 2, "alac.m4a.ref.s16", kExact},
+        SourceCase{"AacMono", "mono-44k.aac", 44100, 1, "mono-44k.aac.ref.s16", kOneStep},
+        SourceCase{"AacStereo", "stereo-48k.aac", 48000, 2, "stereo-48k.aac.ref.s16", kOneStep},
+        SourceCase{"AacTruncated", "truncated.aac", 48000, 2, "truncated.aac.ref.s16", kOneStep},
+        SourceCase{"AacDamaged", "damaged.aac", 48000, 2, "damaged.aac.ref.s16", kOneStep},
+        SourceCase{"Wav24Stereo", "pcm-24.wav", 44100, 2, "pcm-24.wav.ref.s16", kExact},
+        SourceCase{"Wav24Mono", "pcm-24-mono.wav", 44100, 1, "pcm-24-mono.wav.ref.s16", kExact},
+        SourceCase{"WavFloat", "float-32.wav", 44100, 2, "float-32.wav.ref.s16", kExact},
+        SourceCase{"WavFloat48k", "float-32-48k.wav", 48000, 2, "float-32-48k.wav.ref.s16", kExact},
+        SourceCase{"WavFloatExtensible", "float-32-ffmpeg.wav", 44100, 2,
+                   "float-32-ffmpeg.wav.ref.s16", kExact},
+        SourceCase{"WavFloatWithPeakChunk", "float-32-peak.wav", 44100, 2,
+                   "float-32-peak.wav.ref.s16", kExact},
+        SourceCase{"WavFloatAboveFullScale", "float-32-loud.wav", 44100, 2,
+                   "float-32-loud.wav.ref.s16", kExact},
+        SourceCase{"WavDouble", "float-64.wav", 44100, 2, "float-64.wav.ref.s16", kExact},
+        SourceCase{"WavDoubleExtensible", "float-64-ffmpeg.wav", 44100, 2,
+                   "float-64-ffmpeg.wav.ref.s16", kExact},
+        SourceCase{"WavAdpcmIma", "adpcm-ima.wav", 44100, 2, "adpcm-ima.wav.ref.s16", kExact},
+        SourceCase{"WavAdpcmMs", "adpcm-ms.wav", 44100, 2, "adpcm-ms.wav.ref.s16", kExact},
+        SourceCase{"WavSixChannels", "six-channels.wav", 48000, 2, "six-channels.wav.ref.s16",
+                   kExact},
+        SourceCase{"Mp3NamedWav", "mp3-named.wav", 44100, 2, "stereo-44k-cbr.ref.wav", kExact}),
+    test::CaseName());
 
 // Lossless sources give exactly their samples.
 TEST_F(SourceFormatTest, LosslessSourcesGiveTheirOwnSamples) {

@@ -14,6 +14,7 @@
 #include "core/match_sounds_text.h"
 #include "game_fixture.h"
 #include "playable_wav.h"
+#include "reference_samples.h"
 #include "run_program.h"
 #include "scoped_environment.h"
 #include "wav_file.h"
@@ -103,6 +104,10 @@ TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("converted: the game cannot play this WAV file"), std::string::npos)
         << run.output;
+    // The sound itself, not only a playable header: float samples made 16-bit as ffmpeg does.
+    EXPECT_TRUE(
+        test::SamplesMatch(test::ParseWav(test::ReadBytes(game.Sounds() / "fm_pl_2.wav")).data,
+                           test::ReferenceSamples("float-32.wav.ref.s16"), 0));
     const std::string before = game.ListBytes();
     run = Cli(Game() + Arguments{"install", "--player", "2",
                                  Utf8FromPath(music.Write("nothing.m4a", "no audio"))});
@@ -126,6 +131,24 @@ TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
         << run.output;
     EXPECT_NE(run.output.find("converted " + Utf8FromPath(squad / "pl_8.wav")), std::string::npos)
         << run.output;
+    // Each chant holds what a reference decoder (ffmpeg) makes of its file: exact for the lossless
+    // and PCM ones and Vorbis, within a step for Opus and AAC (see the install tests' tolerances).
+    struct Installed {
+        const char* id;
+        const char* reference;
+        int tolerance;
+    };
+    for (const Installed& c :
+         {Installed{"3", "mono-44k.flac.ref.s16", 0}, Installed{"4", "stereo-48k.opus.ref.s16", 1},
+          Installed{"5", "mono-44k.m4a.ref.s16", 1}, Installed{"6", "stereo-48k.aac.ref.s16", 1},
+          Installed{"7", "mono-44k.ogg.ref.s16", 0}, Installed{"8", "six-channels.wav.ref.s16", 0},
+          Installed{"9", "six-channels.m4a.ref.s16", 1}}) {
+        const std::string installed =
+            test::ReadBytes(game.Sounds() / ("fm_pl_" + std::string(c.id) + ".wav"));
+        EXPECT_TRUE(test::SamplesMatch(test::ParseWav(installed).data,
+                                       test::ReferenceSamples(c.reference), c.tolerance))
+            << c.reference;
+    }
 
     run = Cli(Game() + Arguments{"check"});
     EXPECT_EQ(run.output.find("not-playable"), std::string::npos) << run.output;

@@ -1,0 +1,59 @@
+#include "audio/other_containers.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "core/file_system.h"
+#include "core/wav_facts.h"
+
+namespace stadivox::audio {
+namespace {
+
+// RIFF format tags of MPEG audio: layer III, and layers I and II.
+constexpr std::uint16_t kMpegLayer3 = 0x0055;
+constexpr std::uint16_t kMpeg = 0x0050;
+
+std::string ReadHead(const fs::path& file, std::size_t size) {
+    std::string head(size, '\0');
+    File opened = File::Open(file, FileAccess::ReadSharedForReading);
+    std::size_t end = 0;
+    while (end < size) {
+        const std::size_t count = opened.Read(head.data() + end, size - end);
+        if (count == 0) {
+            break;
+        }
+        end += count;
+    }
+    head.resize(end);
+    return head;
+}
+
+}  // namespace
+
+bool IsOtherContainer(const std::string& utf8Path) {
+    const fs::path file = PathFromUtf8(utf8Path);
+    std::string head;
+    try {
+        head = ReadHead(file, 12);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::string_view bytes(head);
+    if (bytes.starts_with("RIFF")) {
+        // MP3 in a WAV file is MPEG audio libmpg123 decodes; a RIFF file whose format cannot be
+        // read is left to it too, as it may still be one.
+        const auto facts = ReadWavFacts(file);
+        return facts && facts->formatTag != kMpegLayer3 && facts->formatTag != kMpeg;
+    }
+    constexpr std::array<std::string_view, 5> kSignatures = {"RF64", "FORM", "fLaC", "OggS",
+                                                             "\x1a\x45\xdf\xa3"};
+    for (const std::string_view signature : kSignatures) {
+        if (bytes.starts_with(signature)) {
+            return true;
+        }
+    }
+    return bytes.size() >= 8 && bytes.substr(4, 4) == "ftyp";
+}
+
+}  // namespace stadivox::audio

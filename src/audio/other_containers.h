@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace stadivox::audio {
+
+// Whether the file is one of the containers libsndfile and FFmpeg read by their headers (WAV
+// other than MPEG in RIFF, RF64, AIFF, FLAC, Ogg, Matroska/WebM, MP4): such a file holds no
+// MPEG stream, even where the other decoders refuse it. libmpg123 skips any bytes up to the
+// first thing that looks like a frame header, so it must not be asked to find one there.
+bool IsOtherContainer(const std::string& utf8Path);
+
+}  // namespace stadivox::audio
