@@ -46,8 +46,8 @@ std::expected<BatchResult, std::string> InstallBatch(const GameFolder& game, con
         }
         how = resolved->how;
     }
-    auto result = InstallMany(game, told ? *told : plan, decode,
-                              DecodingCoreCount(), onProgress, shape);
+    auto result =
+        InstallMany(game, told ? *told : plan, decode, DecodingCoreCount(), onProgress, shape);
     if (result) {
         result->loudnessOfTheGame = how;
     }
