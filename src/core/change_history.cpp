@@ -4,8 +4,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <variant>
 
 #include "core/change_record.h"
+#include "core/change_record_text.h"
 #include "core/match_sounds_list.h"
 
 namespace stadivox {
@@ -17,17 +20,8 @@ constexpr std::string_view kRecordFile = "change.txt";
 constexpr std::string_view kListCopy = "list";
 constexpr std::string_view kFilesFolder = "files";
 constexpr int kNumberDigits = 8;
-
-enum class State { Open, Done, Undoing };
-
-struct StoredChange {
-    ChangeRecord record;
-    State state = State::Done;
-    std::string list;  // "none", "bytes" or "size:<n>"
-    std::uint64_t afterHash = 0;
-    std::vector<std::pair<std::string, bool>> files;  // name, whether it existed before
-    fs::path folder;
-};
+// A record being forgotten: renamed first, then removed.
+constexpr std::string_view kGonePrefix = "~gone-";
 
 std::string NumberName(std::uint64_t number) {
     char name[24];
@@ -63,45 +57,22 @@ std::string UtcNow() {
     return text;
 }
 
-std::string StateName(State state) {
-    switch (state) {
-        case State::Open:
-            return "open";
-        case State::Done:
-            return "done";
-        case State::Undoing:
-            return "undoing";
-    }
-    return "open";
-}
+// A change of this program, read back from its folder.
+struct Change {
+    StoredChange stored;
+    fs::path folder;
+};
 
-std::optional<ChangeKind> KindNamed(std::string_view name) {
-    for (const ChangeKind kind : {ChangeKind::Install, ChangeKind::Replace, ChangeKind::Remove,
-                                  ChangeKind::Repair, ChangeKind::Batch, ChangeKind::Level}) {
-        if (ChangeKindName(kind) == name) {
-            return kind;
-        }
-    }
-    return std::nullopt;
-}
+// A numbered folder whose record this program did not write, or cannot read: never undone,
+// never pruned, never taken for debris.
+struct UnreadableRecord {
+    std::uint64_t number = 0;
+    fs::path folder;
+    std::string why;
+};
 
-std::string Serialize(const StoredChange& change) {
-    std::string text = "state=" + StateName(change.state) + "\n";
-    text += "kind=" + std::string(ChangeKindName(change.record.kind)) + "\n";
-    text += "what=" + change.record.what + "\n";
-    text += "time=" + change.record.time + "\n";
-    text += "list=" + change.list + "\n";
-    char hash[24];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(change.afterHash));
-    text += "after=" + std::string(hash) + "\n";
-    for (const auto& [name, existed] : change.files) {
-        text += std::string(existed ? "kept=" : "absent=") + name + "\n";
-    }
-    return text;
-}
-
-void WriteRecord(const StoredChange& change) {
-    WriteFileAtomically(change.folder / PathFromUtf8(kRecordFile), Serialize(change));
+void WriteRecord(const Change& change) {
+    WriteFileAtomically(change.folder / PathFromUtf8(kRecordFile), RecordText(change.stored));
 }
 
 std::uint64_t BytesUnder(const fs::path& folder) {
@@ -117,63 +88,57 @@ std::uint64_t BytesUnder(const fs::path& folder) {
     return bytes;
 }
 
-// Empty for a folder without a complete record: a change that was still keeping the old state
-// when its program stopped, before it touched the game.
-std::optional<StoredChange> ReadStored(const fs::path& folder, std::uint64_t number) {
-    std::string text;
-    try {
-        text = ReadFileBytes(folder / PathFromUtf8(kRecordFile));
-    } catch (const FileSystemError&) {
-        return std::nullopt;
-    }
-    StoredChange change;
-    change.folder = folder;
-    change.record.number = number;
-    bool known = false;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = std::string_view(text).substr(start, end - start);
-        start = end + 1;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view key = line.substr(0, equals);
-        const std::string value(line.substr(equals + 1));
-        if (key == "state") {
-            change.state = value == "done"      ? State::Done
-                           : value == "undoing" ? State::Undoing
-                                                : State::Open;
-        } else if (key == "kind") {
-            const auto kind = KindNamed(value);
-            known = kind.has_value();
-            change.record.kind = kind.value_or(ChangeKind::Install);
-        } else if (key == "what") {
-            change.record.what = value;
-        } else if (key == "time") {
-            change.record.time = value;
-        } else if (key == "list") {
-            change.list = value;
-        } else if (key == "after") {
-            std::from_chars(value.data(), value.data() + value.size(), change.afterHash, 16);
-        } else if (key == "kept" || key == "absent") {
-            change.files.emplace_back(value, key == "kept");
-            change.record.files.push_back(value);
-        }
-    }
-    if (!known) {
-        return std::nullopt;
-    }
-    change.record.finished = change.state == State::Done;
-    change.record.bytes = BytesUnder(folder);
-    return change;
-}
-
 struct HistoryScan {
-    std::vector<StoredChange> changes;  // oldest first
-    std::vector<fs::path> debris;       // incomplete records and removed ones not yet gone
+    std::vector<Change> changes;  // oldest first
+    std::vector<UnreadableRecord> unreadable;
+    std::vector<fs::path> debris;  // records never completed and removed ones not yet gone
     std::uint64_t lastNumber = 0;
 };
+
+bool IsPlainFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+bool IsPlainFile(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::regular;
+}
+
+// A numbered folder: its change, or debris when it has no record (a change that was still keeping
+// the old state when its program stopped, before it touched the game), or unreadable.
+void ReadNumbered(const fs::path& folder, std::uint64_t number, HistoryScan& scan) {
+    const fs::path recordFile = folder / PathFromUtf8(kRecordFile);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(recordFile, error);
+    if (!IsPlainFolder(folder)) {
+        scan.unreadable.push_back({number, folder, "not a folder"});
+        return;
+    }
+    if (status.type() == fs::file_type::not_found) {
+        scan.debris.push_back(folder);
+        return;
+    }
+    if (status.type() != fs::file_type::regular) {
+        scan.unreadable.push_back({number, folder, "change.txt is no file"});
+        return;
+    }
+    std::string text;
+    try {
+        text = ReadFileBytes(recordFile);
+    } catch (const FileSystemError& failure) {
+        scan.unreadable.push_back({number, folder, failure.what()});
+        return;
+    }
+    auto read = ReadRecordText(text, number);
+    if (const auto* refusal = std::get_if<RecordRefusal>(&read)) {
+        scan.unreadable.push_back({number, folder, refusal->why});
+        return;
+    }
+    Change change{std::move(std::get<StoredChange>(read)), folder};
+    change.stored.record.bytes = BytesUnder(folder);
+    scan.changes.push_back(std::move(change));
+}
 
 HistoryScan ScanHistory(const GameFolder& game) {
     HistoryScan scan;
@@ -181,22 +146,19 @@ HistoryScan ScanHistory(const GameFolder& game) {
     for (fs::directory_iterator it(HistoryFolder(game), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = Utf8FromPath(it->path().filename());
-        const auto number = NumberOf(name);
-        if (!number) {
-            scan.debris.push_back(it->path());
-            continue;
-        }
-        scan.lastNumber = std::max(scan.lastNumber, *number);
-        if (auto change = ReadStored(it->path(), *number)) {
-            scan.changes.push_back(std::move(*change));
-        } else {
+        if (const auto number = NumberOf(name)) {
+            scan.lastNumber = std::max(scan.lastNumber, *number);
+            ReadNumbered(it->path(), *number, scan);
+        } else if (name.starts_with(kGonePrefix) &&
+                   NumberOf(std::string_view(name).substr(kGonePrefix.size())) &&
+                   IsPlainFolder(it->path())) {
             scan.debris.push_back(it->path());
         }
+        // Anything else is not this program's: left alone.
     }
-    std::sort(scan.changes.begin(), scan.changes.end(),
-              [](const StoredChange& a, const StoredChange& b) {
-                  return a.record.number < b.record.number;
-              });
+    std::sort(scan.changes.begin(), scan.changes.end(), [](const Change& a, const Change& b) {
+        return a.stored.record.number < b.stored.record.number;
+    });
     return scan;
 }
 
@@ -205,24 +167,52 @@ HistoryScan ScanHistory(const GameFolder& game) {
 void Forget(const fs::path& folder) {
     std::error_code error;
     fs::path gone = folder;
-    gone.replace_filename(PathFromUtf8("~gone-" + Utf8FromPath(folder.filename())));
+    gone.replace_filename(PathFromUtf8(std::string(kGonePrefix) + Utf8FromPath(folder.filename())));
     fs::rename(folder, gone, error);
     fs::remove_all(error ? folder : gone, error);
 }
 
+fs::path KeptFile(const Change& change, const std::string& name) {
+    return change.folder / PathFromUtf8(kFilesFolder) / PathFromUtf8(name);
+}
+
+// What an undo reads from a record's folder must be plain files inside it: a link there could
+// make the undo put bytes from anywhere into the game.
+std::optional<std::string> WhyNotPlainContents(const Change& change) {
+    const bool keepsFiles = std::any_of(change.stored.files.begin(), change.stored.files.end(),
+                                        [](const StoredFile& file) { return file.existed; });
+    if (keepsFiles && !IsPlainFolder(change.folder / PathFromUtf8(kFilesFolder))) {
+        return "files/ is no folder";
+    }
+    for (const StoredFile& file : change.stored.files) {
+        if (file.existed && !IsPlainFile(KeptFile(change, file.name))) {
+            return "files/" + file.name + " is no file";
+        }
+    }
+    if (change.stored.list == ListKeeping::Bytes &&
+        !IsPlainFile(change.folder / PathFromUtf8(kListCopy))) {
+        return "list is no file";
+    }
+    return std::nullopt;
+}
+
+std::string NotOursMessage(const fs::path& folder, const std::string& why) {
+    return "The history holds a record Stadivox did not write (" + Utf8FromPath(folder) + ": " +
+           why + "); nothing was changed.";
+}
+
 // Puts every kept file and the list back as the record says they were.
 std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder& game,
-                                         const StoredChange& change) {
+                                         const Change& change) {
     const fs::path sounds = PathFromUtf8(game.SoundsFolder());
     try {
-        for (const auto& [name, existed] : change.files) {
-            const fs::path target = sounds / PathFromUtf8(name);
-            if (existed) {
+        for (const StoredFile& file : change.stored.files) {
+            const fs::path target = sounds / PathFromUtf8(file.name);
+            if (file.existed) {
                 // A link of the kept bytes under a temporary name, renamed over the chant: the
                 // chant is whole at every moment, and the record stays whole for a retry.
                 const fs::path temporary = TemporaryNameBeside(target);
-                LinkOrCopy(change.folder / PathFromUtf8(kFilesFolder) / PathFromUtf8(name),
-                           temporary);
+                LinkOrCopy(KeptFile(change, file.name), temporary);
                 RenameOver(temporary, target);
             } else {
                 std::error_code error;
@@ -236,20 +226,20 @@ std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder&
     } catch (const FileSystemError& error) {
         return std::unexpected(std::string(error.what()));
     }
-    if (change.list == "bytes") {
-        std::string bytes;
-        try {
-            bytes = ReadFileBytes(change.folder / PathFromUtf8(kListCopy));
-        } catch (const FileSystemError& error) {
-            return std::unexpected(std::string(error.what()));
+    switch (change.stored.list) {
+        case ListKeeping::None:
+            return {};
+        case ListKeeping::Bytes: {
+            std::string bytes;
+            try {
+                bytes = ReadFileBytes(change.folder / PathFromUtf8(kListCopy));
+            } catch (const FileSystemError& error) {
+                return std::unexpected(std::string(error.what()));
+            }
+            return RestoreList(lock, game, bytes);
         }
-        return RestoreList(lock, game, bytes);
-    }
-    if (change.list.starts_with("size:")) {
-        std::uint64_t size = 0;
-        const std::string_view digits = std::string_view(change.list).substr(5);
-        std::from_chars(digits.data(), digits.data() + digits.size(), size);
-        return CutListBack(lock, game, size);
+        case ListKeeping::Size:
+            return CutListBack(lock, game, change.stored.listSize);
     }
     return {};
 }
@@ -262,18 +252,18 @@ std::vector<std::string> Prune(const GameFolder& game) {
         fs::remove_all(debris, ignored);
     }
     std::uint64_t bytes = 0;
-    for (const StoredChange& change : scan.changes) {
-        bytes += change.record.bytes;
+    for (const Change& change : scan.changes) {
+        bytes += change.stored.record.bytes;
     }
     std::vector<std::string> dropped;
     std::size_t count = scan.changes.size();
-    for (const StoredChange& change : scan.changes) {
+    for (const Change& change : scan.changes) {
         if (count <= 1 || (count <= kHistoryMaxChanges && bytes <= kHistoryMaxBytes)) {
             break;
         }
         Forget(change.folder);
-        dropped.push_back(change.record.what);
-        bytes -= change.record.bytes;
+        dropped.push_back(change.stored.record.what);
+        bytes -= change.stored.record.bytes;
         --count;
     }
     return dropped;
@@ -313,8 +303,8 @@ std::uint64_t ListHash(std::string_view bytes) {
 
 std::expected<std::vector<ChangeRecord>, std::string> ListChanges(const GameFolder& game) {
     std::vector<ChangeRecord> records;
-    for (StoredChange& change : ScanHistory(game).changes) {
-        records.push_back(std::move(change.record));
+    for (Change& change : ScanHistory(game).changes) {
+        records.push_back(std::move(change.stored.record));
     }
     std::reverse(records.begin(), records.end());
     return records;
@@ -337,11 +327,22 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
         return std::unexpected(lock.error());
     }
     HistoryScan scan = ScanHistory(game);
+    const auto unreadable = std::max_element(
+        scan.unreadable.begin(), scan.unreadable.end(),
+        [](const UnreadableRecord& a, const UnreadableRecord& b) { return a.number < b.number; });
+    if (unreadable != scan.unreadable.end() &&
+        (scan.changes.empty() || unreadable->number > scan.changes.back().stored.record.number)) {
+        return std::unexpected(NotOursMessage(unreadable->folder, unreadable->why));
+    }
     if (scan.changes.empty()) {
         return std::unexpected("Nothing to undo: the game's history holds no change.");
     }
-    StoredChange change = std::move(scan.changes.back());
-    if (change.state == State::Done) {
+    Change change = std::move(scan.changes.back());
+    if (const auto why = WhyNotPlainContents(change)) {
+        return std::unexpected(NotOursMessage(change.folder, *why));
+    }
+    const std::string& what = change.stored.record.what;
+    if (change.stored.state == ChangeState::Done) {
         // What the change left must still be there; else undoing it would lose what came after.
         std::string list;
         try {
@@ -349,13 +350,13 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
         } catch (const FileSystemError& error) {
             return std::unexpected(std::string(error.what()));
         }
-        if (ListHash(list) != change.afterHash) {
+        if (ListHash(list) != change.stored.afterHash) {
             return std::unexpected(
-                "The match-sounds list was changed after the " + change.record.what +
+                "The match-sounds list was changed after the " + what +
                 " by something other than Stadivox; undoing it would lose that, so nothing was "
                 "changed.");
         }
-        change.state = State::Undoing;
+        change.stored.state = ChangeState::Undoing;
         try {
             WriteRecord(change);
         } catch (const FileSystemError& error) {
@@ -363,11 +364,11 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
         }
     }
     if (auto restored = Restore(*lock, game, change); !restored) {
-        return std::unexpected("The " + change.record.what +
+        return std::unexpected("The " + what +
                                " could not be undone in full; try again: " + restored.error());
     }
     Forget(change.folder);
-    return change.record;
+    return change.stored.record;
 }
 
 ChangeRecorder::ChangeRecorder(const GameLock& lock, GameFolder game, fs::path folder,
@@ -401,18 +402,29 @@ std::expected<ChangeRecorder, std::string> ChangeRecorder::Begin(const GameLock&
 
 std::expected<void, std::string> ChangeRecorder::KeepFile(const fs::path& chantFile) {
     const std::string name = Utf8FromPath(chantFile.filename());
+    // An undo reads back only names of chants; any other would make the record unreadable.
+    if (!IsChantFileName(name)) {
+        return std::unexpected(
+            "The change cannot be kept in the game's history, so nothing was changed: " + name +
+            " is not named as a chant file.");
+    }
     for (const auto& kept : files_) {
         if (kept.first == name) {
             return {};
         }
     }
     std::error_code error;
+    const fs::file_status status = fs::symlink_status(chantFile, error);
     const bool exists = fs::is_regular_file(chantFile, error);
+    const fs::path kept = folder_ / PathFromUtf8(kFilesFolder) / PathFromUtf8(name);
     try {
-        if (exists) {
-            LinkOrCopy(chantFile, folder_ / PathFromUtf8(kFilesFolder) / PathFromUtf8(name));
+        if (exists && fs::is_symlink(status)) {
+            // The history keeps plain files only: a chant that is a link is kept as its bytes.
+            CopyFileAtomically(chantFile, kept);
+        } else if (exists) {
+            LinkOrCopy(chantFile, kept);
         }
-    } catch (const FileSystemError& failure) {
+    } catch (const std::system_error& failure) {
         return std::unexpected(
             "The change cannot be kept in the game's history, so nothing was "
             "changed: " +
@@ -441,15 +453,31 @@ void ChangeRecorder::KeepListSize(std::uint64_t size) {
     listSize_ = size;
 }
 
+namespace {
+
+// The record of a change being made, as the recorder knows it.
+Change Recorded(const ChangeRecord& record, const fs::path& folder,
+                const std::vector<std::pair<std::string, bool>>& files, bool keptBytes,
+                bool keptSize, std::uint64_t listSize, ChangeState state) {
+    Change change;
+    change.stored.record = record;
+    change.stored.state = state;
+    change.stored.list = keptBytes  ? ListKeeping::Bytes
+                         : keptSize ? ListKeeping::Size
+                                    : ListKeeping::None;
+    change.stored.listSize = listSize;
+    for (const auto& [name, existed] : files) {
+        change.stored.files.push_back(StoredFile{name, existed});
+    }
+    change.folder = folder;
+    return change;
+}
+
+}  // namespace
+
 std::expected<void, std::string> ChangeRecorder::Open() {
-    StoredChange change;
-    change.record = record_;
-    change.state = State::Open;
-    change.list = listKept_ == ListKept::Bytes  ? "bytes"
-                  : listKept_ == ListKept::Size ? "size:" + std::to_string(listSize_)
-                                                : "none";
-    change.files = files_;
-    change.folder = folder_;
+    const Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
+                                   listKept_ == ListKept::Size, listSize_, ChangeState::Open);
     try {
         SyncFolder(folder_ / PathFromUtf8(kFilesFolder));
         WriteRecord(change);
@@ -465,15 +493,9 @@ std::expected<void, std::string> ChangeRecorder::Open() {
 
 std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
     std::string_view listAfter) {
-    StoredChange change;
-    change.record = record_;
-    change.state = State::Done;
-    change.list = listKept_ == ListKept::Bytes  ? "bytes"
-                  : listKept_ == ListKept::Size ? "size:" + std::to_string(listSize_)
-                                                : "none";
-    change.afterHash = ListHash(listAfter);
-    change.files = files_;
-    change.folder = folder_;
+    Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
+                             listKept_ == ListKept::Size, listSize_, ChangeState::Done);
+    change.stored.afterHash = ListHash(listAfter);
     try {
         WriteRecord(change);
     } catch (const FileSystemError& failure) {
@@ -485,13 +507,8 @@ std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
 
 std::expected<void, std::string> ChangeRecorder::RollBack() {
     if (open_) {
-        StoredChange change;
-        change.record = record_;
-        change.list = listKept_ == ListKept::Bytes  ? "bytes"
-                      : listKept_ == ListKept::Size ? "size:" + std::to_string(listSize_)
-                                                    : "none";
-        change.files = files_;
-        change.folder = folder_;
+        const Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
+                                       listKept_ == ListKept::Size, listSize_, ChangeState::Open);
         if (auto restored = Restore(*lock_, game_, change); !restored) {
             // The record stays: an undo can finish the work.
             return restored;

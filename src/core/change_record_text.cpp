@@ -1,0 +1,230 @@
+#include "core/change_record_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+#include "core/chant.h"
+
+namespace stadivox {
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// A whole decimal number of at most 20 digits that fits in 64 bits.
+std::optional<std::uint64_t> DecimalNumber(std::string_view text) {
+    std::uint64_t number = 0;
+    if (!IsDigits(text) || text.size() > 20) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Sixteen lower-case hex digits, as the hashes are written.
+std::optional<std::uint64_t> HashNumber(std::string_view text) {
+    std::uint64_t number = 0;
+    if (text.size() != 16 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return IsDigit(c) || (c >= 'a' && c <= 'f');
+        })) {
+        return std::nullopt;
+    }
+    std::from_chars(text.data(), text.data() + text.size(), number, 16);
+    return number;
+}
+
+std::string HashText(std::uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// "2026-12-15T21:55:03Z"
+bool IsTimeText(std::string_view text) {
+    constexpr std::string_view shape = "0000-00-00T00:00:00Z";
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == '0' ? !IsDigit(text[i]) : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a change is called where it is shown: text on one line, no control characters that a
+// terminal would act on.
+bool IsDescription(std::string_view text) {
+    return !text.empty() && text.size() <= 1000 &&
+           std::none_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
+}
+
+std::optional<ChangeKind> KindNamed(std::string_view name) {
+    for (const ChangeKind kind : {ChangeKind::Install, ChangeKind::Replace, ChangeKind::Remove,
+                                  ChangeKind::Repair, ChangeKind::Batch, ChangeKind::Level}) {
+        if (ChangeKindName(kind) == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view StateName(ChangeState state) {
+    switch (state) {
+        case ChangeState::Open:
+            return "open";
+        case ChangeState::Done:
+            return "done";
+        case ChangeState::Undoing:
+            return "undoing";
+    }
+    return "open";
+}
+
+std::optional<ChangeState> StateNamed(std::string_view name) {
+    for (const ChangeState state : {ChangeState::Open, ChangeState::Done, ChangeState::Undoing}) {
+        if (StateName(state) == name) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool IsChantFileName(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    constexpr std::string_view extension = ".wav";
+    return std::any_of(kChantKinds.begin(), kChantKinds.end(), [&](const auto& kind) {
+        const std::string_view prefix = kind.filePrefix;
+        return lower.size() > prefix.size() + extension.size() && lower.starts_with(prefix) &&
+               lower.ends_with(extension) &&
+               IsDigits(std::string_view(lower).substr(
+                   prefix.size(), lower.size() - prefix.size() - extension.size()));
+    });
+}
+
+std::string RecordText(const StoredChange& change) {
+    std::string text = "state=" + std::string(StateName(change.state)) + "\n";
+    text += "kind=" + std::string(ChangeKindName(change.record.kind)) + "\n";
+    text += "what=" + change.record.what + "\n";
+    text += "time=" + change.record.time + "\n";
+    switch (change.list) {
+        case ListKeeping::None:
+            text += "list=none\n";
+            break;
+        case ListKeeping::Bytes:
+            text += "list=bytes\n";
+            break;
+        case ListKeeping::Size:
+            text += "list=size:" + std::to_string(change.listSize) + "\n";
+            break;
+    }
+    text += "after=" + HashText(change.afterHash) + "\n";
+    for (const StoredFile& file : change.files) {
+        text += std::string(file.existed ? "kept=" : "absent=") + file.name + "\n";
+    }
+    return text;
+}
+
+std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
+                                                         std::uint64_t number) {
+    StoredChange change;
+    change.record.number = number;
+    std::set<std::string_view> seen;
+    std::set<std::string_view> names;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            return RecordRefusal{"a line without \"=\""};
+        }
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        const bool fileLine = key == "kept" || key == "absent";
+        if (!fileLine && !seen.insert(key).second) {
+            return RecordRefusal{std::string(key) + "= twice"};
+        }
+        if (key == "state") {
+            const auto state = StateNamed(value);
+            if (!state) {
+                return RecordRefusal{"state="};
+            }
+            change.state = *state;
+        } else if (key == "kind") {
+            const auto kind = KindNamed(value);
+            if (!kind) {
+                return RecordRefusal{"kind="};
+            }
+            change.record.kind = *kind;
+        } else if (key == "what") {
+            if (!IsDescription(value)) {
+                return RecordRefusal{"what="};
+            }
+            change.record.what = value;
+        } else if (key == "time") {
+            if (!IsTimeText(value)) {
+                return RecordRefusal{"time="};
+            }
+            change.record.time = value;
+        } else if (key == "list") {
+            if (value == "none") {
+                change.list = ListKeeping::None;
+            } else if (value == "bytes") {
+                change.list = ListKeeping::Bytes;
+            } else if (const auto size = value.starts_with("size:") ? DecimalNumber(value.substr(5))
+                                                                    : std::nullopt) {
+                change.list = ListKeeping::Size;
+                change.listSize = *size;
+            } else {
+                return RecordRefusal{"list="};
+            }
+        } else if (key == "after") {
+            const auto hash = HashNumber(value);
+            if (!hash) {
+                return RecordRefusal{"after="};
+            }
+            change.afterHash = *hash;
+        } else if (fileLine) {
+            if (!IsChantFileName(value)) {
+                return RecordRefusal{std::string(key) + "="};
+            }
+            if (!names.insert(value).second) {
+                return RecordRefusal{"a file twice"};
+            }
+            change.files.push_back(StoredFile{std::string(value), key == "kept"});
+            change.record.files.emplace_back(value);
+        } else {
+            return RecordRefusal{"a key of no meaning"};
+        }
+    }
+    for (const std::string_view key : {"state", "kind", "what", "time", "list", "after"}) {
+        if (!seen.contains(key)) {
+            return RecordRefusal{"no " + std::string(key) + "="};
+        }
+    }
+    change.record.finished = change.state == ChangeState::Done;
+    return change;
+}
+
+}  // namespace stadivox

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/change_history.h"
+
+namespace stadivox {
+
+// The text of a change's record, change.txt: one "key=value" line per fact. The history lives in
+// the game's folder, which others can write too (a shared Wine prefix, a game downloaded with its
+// chants), so a record is read as outside input: every value must be one this program writes,
+// or the whole record is refused and nothing it names is touched.
+
+enum class ChangeState { Open, Done, Undoing };
+
+enum class ListKeeping { None, Bytes, Size };
+
+struct StoredFile {
+    std::string name;  // a chant file's name in the sounds folder
+    bool existed = false;
+};
+
+struct StoredChange {
+    ChangeRecord record;
+    ChangeState state = ChangeState::Done;
+    ListKeeping list = ListKeeping::None;
+    std::uint64_t listSize = 0;  // for ListKeeping::Size: the list's size before the change
+    std::uint64_t afterHash = 0;
+    std::vector<StoredFile> files;
+};
+
+// A chant file's name as the game reads it and as a record may name it: fm_pl_<digits>.wav or
+// fm_tm_<digits>.wav in any letter case, one name and nothing else (no folder, no drive, no
+// stream), so that joined onto the sounds folder it stays there.
+bool IsChantFileName(std::string_view name);
+
+std::string RecordText(const StoredChange& change);
+
+// Why a record's text was refused: which line holds a value this program never writes
+// ("kept=", "no time="). Never the value itself, which may be anything.
+struct RecordRefusal {
+    std::string why;
+};
+
+// The change, or why its text is not one this program wrote. `number` is the record's folder's.
+std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
+                                                         std::uint64_t number);
+
+}  // namespace stadivox

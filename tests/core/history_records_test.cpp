@@ -1,0 +1,174 @@
+// Records in the game's history that this program did not write: the history lives in the game's
+// folder, which others can write too, so an undo trusts no value it reads back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/change_history.h"
+#include "core/change_record.h"
+#include "game_fixture.h"
+
+namespace stadivox {
+namespace {
+
+// The chant files and the list, which a refused undo leaves as they were.
+std::map<std::string, std::string> GameState(const test::GameFixture& game) {
+    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
+    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
+        state[Utf8FromPath(entry.path().filename())] = test::ReadBytes(entry.path());
+    }
+    return state;
+}
+
+std::string HashText(std::uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+class CraftedRecordTest : public testing::Test {
+protected:
+    test::GameFixture game;
+    test::TempFolder elsewhere;  // a folder of the user's, outside the game
+    fs::path victim;             // beside the game folder: three folders up from data/sounds
+    fs::path farVictim;
+
+    void SetUp() override {
+        game.root.Write("game/data/sounds/fm_pl_7.wav", "the user's own chant");
+        victim = game.root.Write("victim.txt", "precious");
+        farVictim = elsewhere.Write("far.txt", "precious too");
+    }
+
+    fs::path Record() const { return game.root / "game/stadivox/history/00000001"; }
+
+    // A record as this program writes it for the install of player 7: undoing it removes
+    // fm_pl_7.wav and leaves the list as it is.
+    std::vector<std::string> Lines() const {
+        return {"state=done",
+                "kind=install",
+                "what=install of player 7",
+                "time=2026-12-15T21:55:03Z",
+                "list=none",
+                "after=" + HashText(ListHash(game.ListBytes())),
+                "absent=fm_pl_7.wav"};
+    }
+
+    void WriteRecord(const std::vector<std::string>& lines) const {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        fs::create_directories(Record() / "files");
+        game.root.Write("game/stadivox/history/00000001/change.txt", text);
+    }
+};
+
+TEST_F(CraftedRecordTest, ARecordAsThisProgramWritesItIsUndone) {
+    WriteRecord(Lines());
+    const auto undone = UndoLatestChange(game.Game());
+    ASSERT_TRUE(undone.has_value()) << undone.error();
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_7.wav"));
+}
+
+// Each case replaces one line of that record. The name cases would reach the files outside the
+// game, on Linux or on Windows; the others hold values this program never writes.
+TEST_F(CraftedRecordTest, ARecordThisProgramDidNotWriteChangesNothing) {
+    const std::string absolute = Utf8FromPath(farVictim);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"absent=fm_pl_7.wav", "absent=../../../victim.txt"},
+        {"absent=fm_pl_7.wav", "kept=../../../victim.txt"},
+        {"absent=fm_pl_7.wav", "absent=" + absolute},
+        {"absent=fm_pl_7.wav", "kept=" + absolute},
+        {"absent=fm_pl_7.wav", "absent=..\\..\\..\\victim.txt"},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_7.wav/../../../../victim.txt"},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_7.wav\\..\\..\\..\\..\\victim.txt"},
+        {"absent=fm_pl_7.wav", "absent=C:victim.txt"},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_7.wav:stream"},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_7.wav."},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_7.wav "},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_.wav"},
+        {"absent=fm_pl_7.wav", "absent=fm_pl_\xd9\xa7.wav"},
+        {"absent=fm_pl_7.wav", "absent="},
+        {"state=done", "state=finished"},
+        {"state=done", "state=done\r"},
+        {"kind=install", "kind=../install"},
+        {"what=install of player 7", "what=\x1b]0;install of player 7\x07"},
+        {"time=2026-12-15T21:55:03Z", "time=yesterday"},
+        {"list=none", "list=size:-1"},
+        {"list=none", "list=size:12x"},
+        {"list=none", "list=size:99999999999999999999999"},
+        {"list=none", "list=../../../victim.txt"},
+        {"after=" + HashText(ListHash(game.ListBytes())), "after=-1"},
+        {"after=" + HashText(ListHash(game.ListBytes())), "owner=someone"},
+        {"state=done", "state=done\nstate=done"},
+        {"state=done", "no value here"},
+    };
+    const auto before = GameState(game);
+    for (const auto& [line, crafted] : cases) {
+        std::vector<std::string> lines = Lines();
+        std::replace(lines.begin(), lines.end(), line, crafted);
+        ASSERT_NE(lines, Lines()) << crafted;
+        WriteRecord(lines);
+        game.root.Write("game/stadivox/victim.txt", "written");  // what kept=../../../ would put
+        const auto undone = UndoLatestChange(game.Game());
+        ASSERT_FALSE(undone.has_value()) << crafted;
+        EXPECT_NE(undone.error().find("a record Stadivox did not write"), std::string::npos)
+            << crafted << ": " << undone.error();
+        EXPECT_NE(undone.error().find("nothing was changed"), std::string::npos) << crafted;
+        EXPECT_EQ(undone.error().find('\x1b'), std::string::npos) << crafted;
+        EXPECT_EQ(test::ReadBytes(victim), "precious") << crafted;
+        EXPECT_EQ(test::ReadBytes(farVictim), "precious too") << crafted;
+        EXPECT_EQ(GameState(game), before) << crafted;
+        fs::remove_all(Record());
+    }
+}
+
+#ifndef _WIN32
+// What an undo reads from the record's folder must be in it: a link there would put bytes from
+// anywhere into the game.
+TEST_F(CraftedRecordTest, LinksInARecordAreNotFollowed) {
+    const auto before = GameState(game);
+    const auto refused = [&](const std::string& what) {
+        const auto undone = UndoLatestChange(game.Game());
+        ASSERT_FALSE(undone.has_value()) << what;
+        EXPECT_NE(undone.error().find("a record Stadivox did not write"), std::string::npos)
+            << what << ": " << undone.error();
+        EXPECT_EQ(GameState(game), before) << what;
+        EXPECT_EQ(test::ReadBytes(farVictim), "precious too") << what;
+        fs::remove_all(game.root / "game/stadivox/history");
+    };
+
+    std::vector<std::string> lines = Lines();
+    std::replace(lines.begin(), lines.end(), std::string("absent=fm_pl_7.wav"),
+                 std::string("kept=fm_pl_7.wav"));
+    WriteRecord(lines);
+    fs::create_symlink(farVictim, Record() / "files/fm_pl_7.wav");
+    refused("a kept chant that links elsewhere");
+
+    lines = Lines();
+    std::replace(lines.begin(), lines.end(), std::string("list=none"), std::string("list=bytes"));
+    WriteRecord(lines);
+    fs::create_symlink(farVictim, Record() / "list");
+    refused("a kept list that links elsewhere");
+
+    // A record folder that is a link to one elsewhere, which would delete the game's chant.
+    fs::create_directories(elsewhere / "record/files");
+    WriteRecord(Lines());
+    fs::rename(Record() / "change.txt", elsewhere / "record/change.txt");
+    fs::remove_all(Record());
+    fs::create_directory_symlink(elsewhere / "record", Record());
+    refused("a record folder that links elsewhere");
+
+    WriteRecord({});
+    fs::remove(Record() / "change.txt");
+    fs::create_symlink(elsewhere / "record/change.txt", Record() / "change.txt");
+    refused("a record that links elsewhere");
+}
+#endif
+
+}  // namespace
+}  // namespace stadivox
