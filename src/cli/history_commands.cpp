@@ -18,13 +18,16 @@ int History(const GameFolder& game, bool json, std::ostream& out, std::ostream& 
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const ChangeRecord& change : *changes) {
-            list.push_back({{"number", change.number},
-                            {"kind", ChangeKindName(change.kind)},
-                            {"what", change.what},
-                            {"time", change.time},
-                            {"files", change.files},
-                            {"bytes", change.bytes},
-                            {"finished", change.finished}});
+            list.push_back(
+                {{"number", change.number},
+                 {"kind", change.readable ? nlohmann::ordered_json(ChangeKindName(change.kind))
+                                          : nlohmann::ordered_json(nullptr)},
+                 {"what", change.what},
+                 {"time", change.time},
+                 {"files", change.files},
+                 {"bytes", change.bytes},
+                 {"finished", change.finished},
+                 {"readable", change.readable}});
         }
         out << nlohmann::ordered_json{{"game", game.text()}, {"changes", std::move(list)}}.dump(
                    2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
@@ -32,8 +35,12 @@ int History(const GameFolder& game, bool json, std::ostream& out, std::ostream& 
         return kSuccess;
     }
     for (const ChangeRecord& change : *changes) {
-        out << std::right << std::setw(6) << change.number << "  " << change.time << "  "
-            << change.what << (change.finished ? "" : " (interrupted)") << "\n";
+        out << std::right << std::setw(6) << change.number << "  "
+            << (change.time.empty() ? std::string(20, ' ') : change.time) << "  " << change.what
+            << (!change.readable  ? " (undo stops here)"
+                : change.finished ? ""
+                                  : " (interrupted)")
+            << "\n";
     }
     return kSuccess;
 }

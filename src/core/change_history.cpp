@@ -69,6 +69,7 @@ struct UnreadableRecord {
     std::uint64_t number = 0;
     fs::path folder;
     std::string why;
+    bool newer = false;  // of a later format or kind
 };
 
 void WriteRecord(const Change& change) {
@@ -132,7 +133,7 @@ void ReadNumbered(const fs::path& folder, std::uint64_t number, HistoryScan& sca
     }
     auto read = ReadRecordText(text, number);
     if (const auto* refusal = std::get_if<RecordRefusal>(&read)) {
-        scan.unreadable.push_back({number, folder, refusal->why});
+        scan.unreadable.push_back({number, folder, refusal->why, refusal->newer});
         return;
     }
     Change change{std::move(std::get<StoredChange>(read)), folder};
@@ -199,6 +200,15 @@ std::optional<std::string> WhyNotPlainContents(const Change& change) {
 std::string NotOursMessage(const fs::path& folder, const std::string& why) {
     return "The history holds a record Stadivox did not write (" + Utf8FromPath(folder) + ": " +
            why + "); nothing was changed.";
+}
+
+std::string RefusalMessage(const UnreadableRecord& record) {
+    if (record.newer) {
+        return "The latest change in the history was made by a newer Stadivox (" +
+               Utf8FromPath(record.folder) +
+               "); undo it with that one. This one cannot, so nothing was changed.";
+    }
+    return NotOursMessage(record.folder, record.why);
 }
 
 // Puts every kept file and the list back as the record says they were.
@@ -302,11 +312,23 @@ std::uint64_t ListHash(std::string_view bytes) {
 }
 
 std::expected<std::vector<ChangeRecord>, std::string> ListChanges(const GameFolder& game) {
+    HistoryScan scan = ScanHistory(game);
     std::vector<ChangeRecord> records;
-    for (Change& change : ScanHistory(game).changes) {
+    for (Change& change : scan.changes) {
         records.push_back(std::move(change.stored.record));
     }
-    std::reverse(records.begin(), records.end());
+    for (const UnreadableRecord& unreadable : scan.unreadable) {
+        ChangeRecord record;
+        record.number = unreadable.number;
+        record.what =
+            unreadable.newer ? "change made by a newer Stadivox" : "record Stadivox did not write";
+        record.finished = false;
+        record.readable = false;
+        record.bytes = BytesUnder(unreadable.folder);
+        records.push_back(std::move(record));
+    }
+    std::sort(records.begin(), records.end(),
+              [](const ChangeRecord& a, const ChangeRecord& b) { return a.number > b.number; });
     return records;
 }
 
@@ -332,7 +354,7 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
         [](const UnreadableRecord& a, const UnreadableRecord& b) { return a.number < b.number; });
     if (unreadable != scan.unreadable.end() &&
         (scan.changes.empty() || unreadable->number > scan.changes.back().stored.record.number)) {
-        return std::unexpected(NotOursMessage(unreadable->folder, unreadable->why));
+        return std::unexpected(RefusalMessage(*unreadable));
     }
     if (scan.changes.empty()) {
         return std::unexpected("Nothing to undo: the game's history holds no change.");

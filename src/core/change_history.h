@@ -32,6 +32,9 @@ struct ChangeRecord {
     // False when the program making it stopped part-way (killed, say): undoing it still gives
     // back the state before it.
     bool finished = true;
+    // False for a record this program cannot read: one a newer Stadivox made (`what` says so),
+    // or one Stadivox did not write. Undo stops at it and changes nothing; it is never pruned.
+    bool readable = true;
 };
 
 // The history lives beside the game's data in a folder of Stadivox's own, never where the game
@@ -43,7 +46,8 @@ fs::path HistoryFolder(const GameFolder& game);
 inline constexpr std::size_t kHistoryMaxChanges = 100;
 inline constexpr std::uint64_t kHistoryMaxBytes = std::uint64_t{1} << 30;
 
-// The changes that can be undone, the latest first. An empty history is no error.
+// The changes that can be undone, the latest first, with the records this program cannot read
+// where they stand. An empty history is no error.
 std::expected<std::vector<ChangeRecord>, std::string> ListChanges(const GameFolder& game);
 
 // The change an undo would take back next; empty when there is none.

@@ -105,6 +105,28 @@ std::optional<ChangeState> StateNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// The kind a later Stadivox may name: a word of lower-case letters.
+bool IsKindName(std::string_view name) {
+    return !name.empty() && name.size() <= 40 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The record's format: 0 for the first release's records, which have no format line; empty
+// when the line is not one this program or a later one writes.
+std::optional<std::uint64_t> FormatOf(std::string_view text) {
+    constexpr std::string_view key = "format=";
+    if (!text.starts_with(key)) {
+        return text.find("\nformat=") == std::string_view::npos ? std::optional<std::uint64_t>(0)
+                                                                : std::nullopt;
+    }
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const auto format = DecimalNumber(text.substr(key.size(), end - key.size()));
+    if (!format || *format == 0) {
+        return std::nullopt;
+    }
+    return format;
+}
+
 }  // namespace
 
 bool IsChantFileName(std::string_view name) {
@@ -123,7 +145,8 @@ bool IsChantFileName(std::string_view name) {
 }
 
 std::string RecordText(const StoredChange& change) {
-    std::string text = "state=" + std::string(StateName(change.state)) + "\n";
+    std::string text = "format=" + std::to_string(kRecordFormat) + "\n";
+    text += "state=" + std::string(StateName(change.state)) + "\n";
     text += "kind=" + std::string(ChangeKindName(change.record.kind)) + "\n";
     text += "what=" + change.record.what + "\n";
     text += "time=" + change.record.time + "\n";
@@ -147,6 +170,11 @@ std::string RecordText(const StoredChange& change) {
 
 std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
                                                          std::uint64_t number) {
+    if (const auto format = FormatOf(text); !format) {
+        return RecordRefusal{"format="};
+    } else if (*format > kRecordFormat) {
+        return RecordRefusal{"format=", true};
+    }
     StoredChange change;
     change.record.number = number;
     std::set<std::string_view> seen;
@@ -165,7 +193,10 @@ std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
         if (!fileLine && !seen.insert(key).second) {
             return RecordRefusal{std::string(key) + "= twice"};
         }
-        if (key == "state") {
+        if (key == "format") {
+            // Read before every other line: a later format may mean anything by them.
+            continue;
+        } else if (key == "state") {
             const auto state = StateNamed(value);
             if (!state) {
                 return RecordRefusal{"state="};
@@ -174,7 +205,7 @@ std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
         } else if (key == "kind") {
             const auto kind = KindNamed(value);
             if (!kind) {
-                return RecordRefusal{"kind="};
+                return RecordRefusal{"kind=", IsKindName(value)};
             }
             change.record.kind = *kind;
         } else if (key == "what") {

@@ -40,10 +40,17 @@ bool IsChantFileName(std::string_view name);
 
 std::string RecordText(const StoredChange& change);
 
+// The format of the records this program writes, on their first line ("format=1"). A record
+// without that line is of the first release's layout, which is read as before. A later format
+// or an unknown kind is a newer Stadivox's: never undone, pruned or taken for debris here.
+inline constexpr std::uint64_t kRecordFormat = 1;
+
 // Why a record's text was refused: which line holds a value this program never writes
-// ("kept=", "no time="). Never the value itself, which may be anything.
+// ("kept=", "no time="), never the value itself, which may be anything; or that it is a newer
+// Stadivox's.
 struct RecordRefusal {
     std::string why;
+    bool newer = false;
 };
 
 // The change, or why its text is not one this program wrote. `number` is the record's folder's.

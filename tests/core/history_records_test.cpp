@@ -10,6 +10,7 @@
 
 #include "core/change_history.h"
 #include "core/change_record.h"
+#include "core/chant_install.h"
 #include "game_fixture.h"
 
 namespace stadivox {
@@ -67,7 +68,8 @@ protected:
     }
 };
 
-TEST_F(CraftedRecordTest, ARecordAsThisProgramWritesItIsUndone) {
+// The first release wrote no format line: its records are read and undone as before.
+TEST_F(CraftedRecordTest, ARecordAsTheFirstReleaseWroteItIsUndone) {
     WriteRecord(Lines());
     const auto undone = UndoLatestChange(game.Game());
     ASSERT_TRUE(undone.has_value()) << undone.error();
@@ -169,6 +171,87 @@ TEST_F(CraftedRecordTest, LinksInARecordAreNotFollowed) {
     refused("a record that links elsewhere");
 }
 #endif
+
+// A PCM WAV the game plays (8 kHz, mono, 16 bits) whose samples are `samples`.
+std::string Wav(const std::string& samples) {
+    std::string wav = "RIFF";
+    const auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            wav += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    put(static_cast<std::uint32_t>(36 + samples.size()), 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(static_cast<std::uint32_t>(samples.size()), 4);
+    return wav + samples;
+}
+
+ChantDecoder NoDecoder() {
+    return [](const std::string&, const std::string&) -> std::expected<void, std::string> {
+        return std::unexpected("not decoded here");
+    };
+}
+
+// Records a newer Stadivox wrote: a later format, or a kind this program does not know.
+class NewerRecordTest : public testing::Test {
+protected:
+    test::GameFixture game;
+    test::TempFolder music;
+
+    void Install(const std::string& id) {
+        const fs::path source = music.Write("chant" + id + ".wav", Wav("chant " + id));
+        const auto installed = InstallChant(
+            InstallRequest{Utf8FromPath(source), game.Game(), id, ChantKind::Player}, NoDecoder());
+        ASSERT_TRUE(installed.has_value()) << installed.error().detail;
+    }
+    fs::path Folder(const std::string& number) const {
+        return game.root / ("game/stadivox/history/" + number);
+    }
+};
+
+TEST_F(NewerRecordTest, RecordsAreWrittenWithTheirFormat) {
+    Install("7");
+    EXPECT_TRUE(test::ReadBytes(Folder("00000001") / "change.txt").starts_with("format=1\n"));
+}
+
+TEST_F(NewerRecordTest, StopsUndoAndIsNeverPrunedNorTakenForDebris) {
+    for (const std::string& newer : {std::string("format=2\nstate=done\nkind=install\n"),
+                                     std::string("state=done\nkind=normalize\nwhat=normalizing "
+                                                 "of player 7\nlist=none\n")}) {
+        game.root.Write("game/stadivox/history/00000001/change.txt", newer);
+        Install("7");
+        game.root.Write("game/stadivox/history/00000003/change.txt", newer);
+        const auto state = std::pair(game.ListBytes(), test::ListFolder(game.Sounds()));
+
+        const auto undone = UndoLatestChange(game.Game());
+        ASSERT_FALSE(undone.has_value()) << newer;
+        EXPECT_NE(undone.error().find("made by a newer Stadivox"), std::string::npos)
+            << undone.error();
+        EXPECT_EQ(std::pair(game.ListBytes(), test::ListFolder(game.Sounds())), state);
+        const auto changes = ListChanges(game.Game());
+        ASSERT_EQ(changes->size(), 3u);
+        EXPECT_FALSE(changes->front().readable);
+        EXPECT_EQ(changes->front().number, 3u);
+        EXPECT_TRUE((*changes)[1].readable);
+
+        // A full history drops the oldest of its own changes only.
+        for (std::size_t i = 0; i < kHistoryMaxChanges; ++i) {
+            Install("8");
+        }
+        EXPECT_EQ(test::ReadBytes(Folder("00000001") / "change.txt"), newer);
+        EXPECT_EQ(test::ReadBytes(Folder("00000003") / "change.txt"), newer);
+        EXPECT_FALSE(fs::exists(Folder("00000002")));
+        fs::remove_all(game.root / "game/stadivox");
+    }
+}
 
 }  // namespace
 }  // namespace stadivox
