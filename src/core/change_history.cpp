@@ -20,6 +20,7 @@ constexpr std::string_view kRecordFile = "change.txt";
 constexpr std::string_view kListCopy = "list";
 constexpr std::string_view kFilesFolder = "files";
 constexpr int kNumberDigits = 8;
+constexpr std::uint64_t kLastNumber = 99999999;
 // A record being forgotten: renamed first, then removed.
 constexpr std::string_view kGonePrefix = "~gone-";
 
@@ -211,13 +212,119 @@ std::string RefusalMessage(const UnreadableRecord& record) {
     return NotOursMessage(record.folder, record.why);
 }
 
-// Puts every kept file and the list back as the record says they were.
+std::string ChangedAfterMessage(const std::string& what, const std::string& changed) {
+    return changed + " was changed after the " + what +
+           " by something other than Stadivox; undoing it would lose that, so nothing was "
+           "changed.";
+}
+
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+
+// FNV-1a, continued over more bytes.
+std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Throws FileSystemError.
+std::uint64_t FileHash(const fs::path& path) {
+    File file = File::Open(path, FileAccess::ReadSharedForReading);
+    std::vector<char> block(std::size_t{1} << 16);
+    std::uint64_t hash = kHashStart;
+    while (const std::size_t count = file.Read(block.data(), block.size())) {
+        hash = HashOn(hash, std::string_view(block.data(), count));
+    }
+    return hash;
+}
+
+// What is at a chant's name now, by its bytes; empty for what is no file (a folder, say).
+// Throws FileSystemError.
+std::optional<FileLeft> FileNow(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) {
+        return FileLeft{};
+    }
+    if (status.type() != fs::file_type::regular) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = fs::file_size(path, error);
+    if (error) {
+        throw FileSystemError(error, "Cannot read", path);
+    }
+    return FileLeft{true, size, FileHash(path)};
+}
+
+// Whether the chant file is as it was before the change: then there is nothing to put back,
+// and putting it back anyway would write where nothing needs writing (or, for the kept file's
+// own link, rename a name onto itself and leave the temporary one). Throws FileSystemError.
+bool IsAsBefore(const Change& change, const StoredFile& file, const fs::path& target) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (!file.existed) {
+        return status.type() == fs::file_type::not_found;
+    }
+    if (status.type() != fs::file_type::regular) {
+        return false;
+    }
+    const fs::path kept = KeptFile(change, file.name);
+    if (fs::equivalent(kept, target, error)) {
+        return true;
+    }
+    return fs::file_size(kept, error) == fs::file_size(target, error) && !error &&
+           FileHash(kept) == FileHash(target);
+}
+
+std::string SoundsFile(const GameFolder& game, const std::string& name) {
+    return game.SoundsFolder() + name;
+}
+
+// Why undoing the change would lose what someone else did since; empty when it loses nothing.
+// Each chant file and the list must be as the change left them or as they were before it.
+// What a change still being made would leave is known for the list only: its chant files may
+// be anything then.
+std::optional<std::string> WhatUndoWouldLose(const GameFolder& game, const Change& change) {
+    const std::string& what = change.stored.record.what;
+    try {
+        if (change.stored.list != ListKeeping::None && change.stored.afterHash) {
+            const std::string list = ReadFileBytes(ListTarget(game));
+            const std::uint64_t hash = ListHash(list);
+            std::optional<std::uint64_t> before = change.stored.beforeHash;
+            if (change.stored.list == ListKeeping::Bytes) {
+                before = ListHash(ReadFileBytes(change.folder / PathFromUtf8(kListCopy)));
+            } else if (list.size() != change.stored.listSize) {
+                before.reset();
+            }
+            if (hash != *change.stored.afterHash && hash != before) {
+                return ChangedAfterMessage(what, "The match-sounds list");
+            }
+        }
+        for (const StoredFile& file : change.stored.files) {
+            const fs::path target = PathFromUtf8(SoundsFile(game, file.name));
+            if (file.left && FileNow(target) != file.left && !IsAsBefore(change, file, target)) {
+                return ChangedAfterMessage(what, file.name);
+            }
+        }
+    } catch (const FileSystemError& error) {
+        return "The " + what + " cannot be undone, so nothing was changed: " + error.what();
+    }
+    return std::nullopt;
+}
+
+// Puts every kept file and the list back as the record says they were, where they are not so.
 std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder& game,
                                          const Change& change) {
     const fs::path sounds = PathFromUtf8(game.SoundsFolder());
     try {
+        bool changed = false;
         for (const StoredFile& file : change.stored.files) {
             const fs::path target = sounds / PathFromUtf8(file.name);
+            if (IsAsBefore(change, file, target)) {
+                continue;
+            }
+            changed = true;
             if (file.existed) {
                 // A link of the kept bytes under a temporary name, renamed over the chant: the
                 // chant is whole at every moment, and the record stays whole for a retry.
@@ -232,7 +339,9 @@ std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder&
                 }
             }
         }
-        SyncFolder(sounds);
+        if (changed) {
+            SyncFolder(sounds);
+        }
     } catch (const FileSystemError& error) {
         return std::unexpected(std::string(error.what()));
     }
@@ -243,13 +352,22 @@ std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder&
             std::string bytes;
             try {
                 bytes = ReadFileBytes(change.folder / PathFromUtf8(kListCopy));
+                if (ReadFileBytes(ListTarget(game)) == bytes) {
+                    return {};
+                }
             } catch (const FileSystemError& error) {
                 return std::unexpected(std::string(error.what()));
             }
             return RestoreList(lock, game, bytes);
         }
-        case ListKeeping::Size:
+        case ListKeeping::Size: {
+            std::error_code error;
+            const std::uint64_t size = fs::file_size(ListTarget(game), error);
+            if (!error && size <= change.stored.listSize) {
+                return {};
+            }
             return CutListBack(lock, game, change.stored.listSize);
+        }
     }
     return {};
 }
@@ -304,11 +422,7 @@ fs::path HistoryFolder(const GameFolder& game) {
 }
 
 std::uint64_t ListHash(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    }
-    return hash;
+    return HashOn(kHashStart, bytes);
 }
 
 std::expected<std::vector<ChangeRecord>, std::string> ListChanges(const GameFolder& game) {
@@ -364,20 +478,11 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
         return std::unexpected(NotOursMessage(change.folder, *why));
     }
     const std::string& what = change.stored.record.what;
+    // What the change left must still be there; else undoing it would lose what came after.
+    if (auto lost = WhatUndoWouldLose(game, change)) {
+        return std::unexpected(std::move(*lost));
+    }
     if (change.stored.state == ChangeState::Done) {
-        // What the change left must still be there; else undoing it would lose what came after.
-        std::string list;
-        try {
-            list = ReadFileBytes(ListTarget(game));
-        } catch (const FileSystemError& error) {
-            return std::unexpected(std::string(error.what()));
-        }
-        if (ListHash(list) != change.stored.afterHash) {
-            return std::unexpected(
-                "The match-sounds list was changed after the " + what +
-                " by something other than Stadivox; undoing it would lose that, so nothing was "
-                "changed.");
-        }
         change.stored.state = ChangeState::Undoing;
         try {
             WriteRecord(change);
@@ -394,17 +499,36 @@ std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game
 }
 
 ChangeRecorder::ChangeRecorder(const GameLock& lock, GameFolder game, fs::path folder,
-                               ChangeRecord record)
+                               StoredChange change)
     : lock_(&lock),
       game_(std::move(game)),
       folder_(std::move(folder)),
-      record_(std::move(record)) {}
+      change_(std::move(change)) {}
 
 std::expected<ChangeRecorder, std::string> ChangeRecorder::Begin(const GameLock& lock,
                                                                  const GameFolder& game,
                                                                  ChangeKind kind,
                                                                  std::string what) {
     const HistoryScan scan = ScanHistory(game);
+    // A change on top of one stopped part-way would leave the game in a state no undo gives
+    // back: the interrupted one is undone first, on the user's word.
+    if (!scan.changes.empty()) {
+        const StoredChange& latest = scan.changes.back().stored;
+        if (latest.state == ChangeState::Open) {
+            return std::unexpected("Undo the interrupted " + latest.record.what +
+                                   " first: it was stopped part-way, and nothing is changed on "
+                                   "top of it. Nothing was changed.");
+        }
+        if (latest.state == ChangeState::Undoing) {
+            return std::unexpected("Finish the interrupted undo of the " + latest.record.what +
+                                   " first (undo again): it was stopped part-way. Nothing was "
+                                   "changed.");
+        }
+    }
+    if (scan.lastNumber + 1 > kLastNumber) {
+        return std::unexpected(
+            "The game's history has no number left for another change, so nothing was changed.");
+    }
     const fs::path folder = HistoryFolder(game) / NumberName(scan.lastNumber + 1);
     std::error_code error;
     fs::create_directories(folder / PathFromUtf8(kFilesFolder), error);
@@ -414,12 +538,12 @@ std::expected<ChangeRecorder, std::string> ChangeRecorder::Begin(const GameLock&
             "changed: " +
             std::string(FileSystemError(error, "create", folder).what()));
     }
-    ChangeRecord record;
-    record.number = scan.lastNumber + 1;
-    record.kind = kind;
-    record.what = std::move(what);
-    record.time = UtcNow();
-    return ChangeRecorder(lock, game, folder, std::move(record));
+    StoredChange change;
+    change.record.number = scan.lastNumber + 1;
+    change.record.kind = kind;
+    change.record.what = std::move(what);
+    change.record.time = UtcNow();
+    return ChangeRecorder(lock, game, folder, std::move(change));
 }
 
 std::expected<void, std::string> ChangeRecorder::KeepFile(const fs::path& chantFile) {
@@ -430,8 +554,8 @@ std::expected<void, std::string> ChangeRecorder::KeepFile(const fs::path& chantF
             "The change cannot be kept in the game's history, so nothing was changed: " + name +
             " is not named as a chant file.");
     }
-    for (const auto& kept : files_) {
-        if (kept.first == name) {
+    for (const StoredFile& kept : change_.files) {
+        if (kept.name == name) {
             return {};
         }
     }
@@ -452,8 +576,8 @@ std::expected<void, std::string> ChangeRecorder::KeepFile(const fs::path& chantF
             "changed: " +
             std::string(failure.what()));
     }
-    files_.emplace_back(name, exists);
-    record_.files.push_back(name);
+    change_.files.push_back(StoredFile{name, exists, std::nullopt});
+    change_.record.files.push_back(name);
     return {};
 }
 
@@ -466,43 +590,45 @@ std::expected<void, std::string> ChangeRecorder::KeepList() {
             "changed: " +
             std::string(failure.what()));
     }
-    listKept_ = ListKept::Bytes;
+    change_.list = ListKeeping::Bytes;
     return {};
 }
 
 void ChangeRecorder::KeepListSize(std::uint64_t size) {
-    listKept_ = ListKept::Size;
-    listSize_ = size;
+    change_.list = ListKeeping::Size;
+    change_.listSize = size;
+}
+
+void ChangeRecorder::ExpectList(std::string_view listAfter) {
+    change_.afterHash = ListHash(listAfter);
+    change_.beforeHash.reset();
+    if (change_.list == ListKeeping::Size && listAfter.size() >= change_.listSize) {
+        change_.beforeHash = ListHash(listAfter.substr(0, change_.listSize));
+    }
 }
 
 namespace {
 
-// The record of a change being made, as the recorder knows it.
-Change Recorded(const ChangeRecord& record, const fs::path& folder,
-                const std::vector<std::pair<std::string, bool>>& files, bool keptBytes,
-                bool keptSize, std::uint64_t listSize, ChangeState state) {
-    Change change;
-    change.stored.record = record;
+// The record as a recorder writes it: what the change expects of the list only where it keeps
+// the list.
+Change Recorded(const StoredChange& kept, const fs::path& folder, ChangeState state) {
+    Change change{kept, folder};
     change.stored.state = state;
-    change.stored.list = keptBytes  ? ListKeeping::Bytes
-                         : keptSize ? ListKeeping::Size
-                                    : ListKeeping::None;
-    change.stored.listSize = listSize;
-    for (const auto& [name, existed] : files) {
-        change.stored.files.push_back(StoredFile{name, existed});
+    if (change.stored.list == ListKeeping::None) {
+        change.stored.afterHash.reset();
     }
-    change.folder = folder;
+    if (change.stored.list != ListKeeping::Size) {
+        change.stored.beforeHash.reset();
+    }
     return change;
 }
 
 }  // namespace
 
 std::expected<void, std::string> ChangeRecorder::Open() {
-    const Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
-                                   listKept_ == ListKept::Size, listSize_, ChangeState::Open);
     try {
         SyncFolder(folder_ / PathFromUtf8(kFilesFolder));
-        WriteRecord(change);
+        WriteRecord(Recorded(change_, folder_, ChangeState::Open));
     } catch (const FileSystemError& failure) {
         return std::unexpected(
             "The change cannot be kept in the game's history, so nothing was "
@@ -515,23 +641,37 @@ std::expected<void, std::string> ChangeRecorder::Open() {
 
 std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
     std::string_view listAfter) {
-    Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
-                             listKept_ == ListKept::Size, listSize_, ChangeState::Done);
+    Change change = Recorded(change_, folder_, ChangeState::Done);
     change.stored.afterHash = ListHash(listAfter);
+    for (StoredFile& file : change.stored.files) {
+        // What the change left, which an undo expects to find; a file that cannot be read now
+        // is not compared then.
+        try {
+            file.left = FileNow(PathFromUtf8(SoundsFile(game_, file.name)));
+        } catch (const FileSystemError&) {
+        }
+    }
     try {
         WriteRecord(change);
     } catch (const FileSystemError& failure) {
-        // The change holds; its record stays open, which an undo handles as well.
-        return std::unexpected(std::string(failure.what()));
+        // A change the history cannot take back is not made: it is taken back now.
+        const std::string why = failure.what();
+        const std::string& what = change_.record.what;
+        if (auto rolledBack = RollBack(); !rolledBack) {
+            return std::unexpected(
+                "The history could not record the " + what + " (" + why +
+                "), and taking it back failed too (undo finishes it): " + rolledBack.error());
+        }
+        return std::unexpected("The history could not record the " + what +
+                               ", so it was taken back and nothing was changed: " + why);
     }
     return Prune(game_);
 }
 
 std::expected<void, std::string> ChangeRecorder::RollBack() {
     if (open_) {
-        const Change change = Recorded(record_, folder_, files_, listKept_ == ListKept::Bytes,
-                                       listKept_ == ListKept::Size, listSize_, ChangeState::Open);
-        if (auto restored = Restore(*lock_, game_, change); !restored) {
+        if (auto restored = Restore(*lock_, game_, Recorded(change_, folder_, ChangeState::Open));
+            !restored) {
             // The record stays: an undo can finish the work.
             return restored;
         }

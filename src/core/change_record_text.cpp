@@ -161,22 +161,40 @@ std::string RecordText(const StoredChange& change) {
             text += "list=size:" + std::to_string(change.listSize) + "\n";
             break;
     }
-    text += "after=" + HashText(change.afterHash) + "\n";
+    if (change.afterHash) {
+        text += "after=" + HashText(*change.afterHash) + "\n";
+    }
+    if (change.beforeHash) {
+        text += "before=" + HashText(*change.beforeHash) + "\n";
+    }
     for (const StoredFile& file : change.files) {
         text += std::string(file.existed ? "kept=" : "absent=") + file.name + "\n";
+    }
+    for (const StoredFile& file : change.files) {
+        if (file.left) {
+            text += "left=" + file.name +
+                    (file.left->exists
+                         ? " " + std::to_string(file.left->size) + " " + HashText(file.left->hash)
+                         : std::string(" none")) +
+                    "\n";
+        }
     }
     return text;
 }
 
 std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
                                                          std::uint64_t number) {
-    if (const auto format = FormatOf(text); !format) {
+    const auto format = FormatOf(text);
+    if (!format) {
         return RecordRefusal{"format="};
-    } else if (*format > kRecordFormat) {
+    }
+    if (*format > kRecordFormat) {
         return RecordRefusal{"format=", true};
     }
     StoredChange change;
+    change.format = *format;
     change.record.number = number;
+    std::vector<std::pair<std::string_view, FileLeft>> lefts;
     std::set<std::string_view> seen;
     std::set<std::string_view> names;
     for (std::size_t start = 0; start < text.size();) {
@@ -189,7 +207,7 @@ std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
         }
         const std::string_view key = line.substr(0, equals);
         const std::string_view value = line.substr(equals + 1);
-        const bool fileLine = key == "kept" || key == "absent";
+        const bool fileLine = key == "kept" || key == "absent" || key == "left";
         if (!fileLine && !seen.insert(key).second) {
             return RecordRefusal{std::string(key) + "= twice"};
         }
@@ -236,23 +254,68 @@ std::variant<StoredChange, RecordRefusal> ReadRecordText(std::string_view text,
                 return RecordRefusal{"after="};
             }
             change.afterHash = *hash;
-        } else if (fileLine) {
+        } else if (key == "before" && *format > 0) {
+            const auto hash = HashNumber(value);
+            if (!hash) {
+                return RecordRefusal{"before="};
+            }
+            change.beforeHash = *hash;
+        } else if (key == "left" && *format > 0) {
+            // "<name> none" or "<name> <size> <hash>"
+            const std::size_t space = value.find(' ');
+            const std::string_view rest =
+                space == std::string_view::npos ? std::string_view() : value.substr(space + 1);
+            FileLeft left;
+            if (rest != "none") {
+                const std::size_t second = rest.find(' ');
+                const auto size = DecimalNumber(rest.substr(0, second));
+                const auto hash = second == std::string_view::npos
+                                      ? std::nullopt
+                                      : HashNumber(rest.substr(second + 1));
+                if (!size || !hash) {
+                    return RecordRefusal{"left="};
+                }
+                left = FileLeft{true, *size, *hash};
+            }
+            lefts.emplace_back(value.substr(0, space), left);
+        } else if (key == "kept" || key == "absent") {
             if (!IsChantFileName(value)) {
                 return RecordRefusal{std::string(key) + "="};
             }
             if (!names.insert(value).second) {
                 return RecordRefusal{"a file twice"};
             }
-            change.files.push_back(StoredFile{std::string(value), key == "kept"});
+            change.files.push_back(StoredFile{std::string(value), key == "kept", std::nullopt});
             change.record.files.emplace_back(value);
         } else {
             return RecordRefusal{"a key of no meaning"};
         }
     }
-    for (const std::string_view key : {"state", "kind", "what", "time", "list", "after"}) {
+    for (const std::string_view key : {"state", "kind", "what", "time", "list"}) {
         if (!seen.contains(key)) {
             return RecordRefusal{"no " + std::string(key) + "="};
         }
+    }
+    // The first release wrote a hash into every record, a zero one while the change was made;
+    // a finished change always has the list it left.
+    if (*format == 0 ? !seen.contains("after")
+                     : !change.afterHash && change.state == ChangeState::Done) {
+        return RecordRefusal{"no after="};
+    }
+    if (*format == 0 && change.state == ChangeState::Open) {
+        change.afterHash.reset();
+    }
+    if (change.beforeHash && change.list != ListKeeping::Size) {
+        return RecordRefusal{"before="};
+    }
+    for (const auto& [name, left] : lefts) {
+        const auto file =
+            std::find_if(change.files.begin(), change.files.end(),
+                         [&](const StoredFile& stored) { return stored.name == name; });
+        if (file == change.files.end() || file->left) {
+            return RecordRefusal{"left="};
+        }
+        file->left = left;
     }
     change.record.finished = change.state == ChangeState::Done;
     return change;

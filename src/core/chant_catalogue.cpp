@@ -305,6 +305,7 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
             static_cast<void>(recorder->RollBack());
             return std::unexpected(keptList.error());
         }
+        recorder->ExpectList(kept);
     }
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
@@ -338,7 +339,10 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         }
     }
     auto finished = recorder->Finish(kept);
-    change.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    change.historyDropped = std::move(*finished);
     return change;
 }
 
@@ -412,6 +416,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         static_cast<void>(recorder->RollBack());
         return std::unexpected(kept.error());
     }
+    recorder->ExpectList(repaired);
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
         return std::unexpected(opened.error());
@@ -421,7 +426,10 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         return std::unexpected(committed.error() + "; nothing was changed");
     }
     auto finished = recorder->Finish(repaired);
-    change.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    change.historyDropped = std::move(*finished);
     return change;
 }
 

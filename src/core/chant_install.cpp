@@ -84,6 +84,10 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     }
     if (list) {
         recorder->KeepListSize(list->size());
+        const std::string line = ChantLine(request.kind, request.id);
+        recorder->ExpectList(ListHoldsLine(*list, line)
+                                 ? *list
+                                 : *list + ChantLineAddition(EndOf(*list), line));
     }
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
@@ -125,7 +129,10 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         }
     }
     auto finished = recorder->Finish(listAfter);
-    if (result && finished) {
+    if (!finished) {
+        return std::unexpected(InstallFailure{writeFailed, finished.error()});
+    }
+    if (result) {
         result->historyDropped = std::move(*finished);
     }
     return result;
