@@ -372,8 +372,10 @@ std::expected<void, std::string> Restore(const GameLock& lock, const GameFolder&
     return {};
 }
 
-// Drops the oldest changes beyond the bounds; the latest is always kept.
-std::vector<std::string> Prune(const GameFolder& game) {
+// Drops the oldest finished changes beyond the bounds, keeping at least `alwaysKept`; a change
+// stopped part-way stays until it is undone.
+std::vector<std::string> Prune(const GameFolder& game, std::size_t maxChanges,
+                               std::size_t alwaysKept) {
     HistoryScan scan = ScanHistory(game);
     for (const fs::path& debris : scan.debris) {
         std::error_code ignored;
@@ -386,8 +388,11 @@ std::vector<std::string> Prune(const GameFolder& game) {
     std::vector<std::string> dropped;
     std::size_t count = scan.changes.size();
     for (const Change& change : scan.changes) {
-        if (count <= 1 || (count <= kHistoryMaxChanges && bytes <= kHistoryMaxBytes)) {
+        if (count <= alwaysKept || (count <= maxChanges && bytes <= kHistoryMaxBytes)) {
             break;
+        }
+        if (change.stored.state != ChangeState::Done) {
+            continue;
         }
         Forget(change.folder);
         dropped.push_back(change.stored.record.what);
@@ -504,6 +509,31 @@ ChangeRecorder::ChangeRecorder(const GameLock& lock, GameFolder game, fs::path f
       game_(std::move(game)),
       folder_(std::move(folder)),
       change_(std::move(change)) {}
+
+std::expected<std::vector<std::string>, std::string> KeepLatestChanges(const GameFolder& game,
+                                                                       std::size_t count) {
+    const auto lock = LockGame(game);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    return Prune(game, std::min(count, kHistoryMaxChanges), 0);
+}
+
+HistorySize MeasureHistory(const GameFolder& game) {
+    const HistoryScan scan = ScanHistory(game);
+    HistorySize size;
+    size.changes = scan.changes.size() + scan.unreadable.size();
+    for (const Change& change : scan.changes) {
+        size.bytes += change.stored.record.bytes;
+    }
+    for (const UnreadableRecord& record : scan.unreadable) {
+        size.bytes += BytesUnder(record.folder);
+    }
+    for (const fs::path& debris : scan.debris) {
+        size.bytes += BytesUnder(debris);
+    }
+    return size;
+}
 
 std::expected<ChangeRecorder, std::string> ChangeRecorder::Begin(const GameLock& lock,
                                                                  const GameFolder& game,
@@ -665,7 +695,7 @@ std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
         return std::unexpected("The history could not record the " + what +
                                ", so it was taken back and nothing was changed: " + why);
     }
-    return Prune(game_);
+    return Prune(game_, kHistoryMaxChanges, 1);
 }
 
 std::expected<void, std::string> ChangeRecorder::RollBack() {

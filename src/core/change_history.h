@@ -53,6 +53,19 @@ std::expected<std::vector<ChangeRecord>, std::string> ListChanges(const GameFold
 // The change an undo would take back next; empty when there is none.
 std::expected<std::optional<ChangeRecord>, std::string> LatestChange(const GameFolder& game);
 
+// Drops the oldest finished changes under the game's lock until no more than `count` are left
+// (and the history is within its bounds); a change stopped part-way and records this program
+// cannot read stay. Returns the descriptions of the changes dropped.
+std::expected<std::vector<std::string>, std::string> KeepLatestChanges(const GameFolder& game,
+                                                                       std::size_t count);
+
+// What the history holds: its records (those it cannot read too) and the bytes of its folder.
+struct HistorySize {
+    std::size_t changes = 0;
+    std::uint64_t bytes = 0;
+};
+HistorySize MeasureHistory(const GameFolder& game);
+
 // Takes back the latest change under the game's lock: its chant files and the list are as they
 // were before it. Refused, changing nothing, when the list was changed since by something that
 // is not in the history (the game's own tools, an editor). Returns the change taken back.

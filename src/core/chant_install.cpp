@@ -34,7 +34,8 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     const fs::path source = PathFromUtf8(request.source);
     if (auto why = WhyNotRegularFile(source)) {
         return std::unexpected(InstallFailure{
-            HasWavName(request.source) ? InstallError::CopyFailed : InstallError::DecodingFailed, std::move(*why)});
+            HasWavName(request.source) ? InstallError::CopyFailed : InstallError::DecodingFailed,
+            std::move(*why)});
     }
     const bool copy = RoadOf(source) == SourceRoad::Copy;
     // The decoding road has always reported any failure after the decoding with its own text.
@@ -85,9 +86,8 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
     if (list) {
         recorder->KeepListSize(list->size());
         const std::string line = ChantLine(request.kind, request.id);
-        recorder->ExpectList(ListHoldsLine(*list, line)
-                                 ? *list
-                                 : *list + ChantLineAddition(EndOf(*list), line));
+        recorder->ExpectList(
+            ListHoldsLine(*list, line) ? *list : *list + ChantLineAddition(EndOf(*list), line));
     }
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
