@@ -519,6 +519,10 @@ std::expected<std::vector<std::string>, std::string> KeepLatestChanges(const Gam
     return Prune(game, std::min(count, kHistoryMaxChanges), 0);
 }
 
+std::vector<fs::path> HistoryDebris(const GameFolder& game) {
+    return ScanHistory(game).debris;
+}
+
 HistorySize MeasureHistory(const GameFolder& game) {
     const HistoryScan scan = ScanHistory(game);
     HistorySize size;

@@ -59,6 +59,11 @@ std::expected<std::optional<ChangeRecord>, std::string> LatestChange(const GameF
 std::expected<std::vector<std::string>, std::string> KeepLatestChanges(const GameFolder& game,
                                                                        std::size_t count);
 
+// What a stopped program left in the history: the folder of a change stopped before it kept
+// anything (no record yet), and a record that was being forgotten. The next change removes
+// them; `repair` does too.
+std::vector<fs::path> HistoryDebris(const GameFolder& game);
+
 // What the history holds: its records (those it cannot read too) and the bytes of its folder.
 struct HistorySize {
     std::size_t changes = 0;
