@@ -253,5 +253,33 @@ TEST_F(NewerRecordTest, StopsUndoAndIsNeverPrunedNorTakenForDebris) {
     }
 }
 
+#ifndef _WIN32
+// One rule for the game's sounds folder, its history folder and its list: a link is followed,
+// and the change is made, kept and undone where it points. Only inside a record is a link
+// refused.
+using LinkedFoldersTest = NewerRecordTest;
+
+TEST_F(LinkedFoldersTest, SoundsAndHistoryFoldersAreUsedWhereTheyPoint) {
+    test::TempFolder elsewhere;
+    fs::create_directories(elsewhere / "sounds");
+    fs::create_directories(elsewhere / "history");
+    fs::remove_all(game.Sounds());
+    fs::create_directory_symlink(elsewhere / "sounds", game.Sounds());
+    fs::create_directories(game.root / "game/stadivox");
+    fs::create_directory_symlink(elsewhere / "history", game.root / "game/stadivox/history");
+    const std::string list = game.ListBytes();
+    Install("7");
+    Install("7");
+    EXPECT_EQ(test::ListFolder(elsewhere / "sounds"), "fm_pl_7.wav");
+    EXPECT_EQ(test::ListFolder(elsewhere / "history"), "00000001 00000002");
+    ASSERT_TRUE(UndoLatestChange(game.Game()));
+    ASSERT_TRUE(UndoLatestChange(game.Game()));
+    EXPECT_EQ(test::ListFolder(elsewhere / "sounds"), "");
+    EXPECT_EQ(test::ListFolder(elsewhere / "history"), "");
+    EXPECT_EQ(game.ListBytes(), list);
+    EXPECT_TRUE(fs::is_symlink(game.Sounds()));
+}
+#endif
+
 }  // namespace
 }  // namespace stadivox
