@@ -40,6 +40,8 @@ TEST(Leftovers, CheckReportsAndRepairRemovesOnlyOldFilesOfOurNaming) {
     EXPECT_FALSE(fs::exists(list));
 }
 
+#ifndef _WIN32
+// (The Windows build's file system library cannot age a folder, which the test needs.)
 // What a killed change or undo left in the history (a change's folder without its record, a
 // record being forgotten, which may hold a large chant) is named by check and removed by
 // repair; the history's records and what is not the history's stay.
@@ -71,6 +73,7 @@ TEST(Leftovers, HistoryDebrisIsNamedAndRemoved) {
     EXPECT_EQ(repaired->leftoversRemoved, 2u);
     EXPECT_EQ(test::ListFolder(game.root / "game/stadivox/history"), "00000001 00000004 notes");
 }
+#endif
 
 #ifdef __linux__
 // While a file is written it has no name in the folder: a run killed then leaves nothing.
