@@ -151,7 +151,10 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
         return fail(list.error());
     }
     auto finished = recorder->Finish(*list);
-    result.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    result.historyDropped = std::move(*finished);
     return result;
 }
 

@@ -44,6 +44,7 @@ struct Options {
     bool measureLoudness = false;
     // Whether the user named the game folder (--game), or it was found for them.
     bool gameNamed = false;
+    std::size_t keep = 0;
 };
 
 // The game folder the user named, or the one ResolveGame chose.
@@ -654,6 +655,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
     CLI::App* history = app.add_subcommand("history", "list the changes that can be undone");
     history->add_flag("--json", options.json, "one JSON document");
+    CLI::Option* keep = history->add_option("--keep", options.keep,
+                                            "drop the oldest changes first, keeping the latest N");
     CLI::App* undo = app.add_subcommand("undo", "take back the latest change");
 
     CLI::App* games = app.add_subcommand(
@@ -718,7 +721,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return LevelCommand(options, out, err);
     }
     if (history->parsed()) {
-        return cli::History(ChosenGame(options), options.json, out, err);
+        return cli::History(ChosenGame(options), options.json,
+                            keep->count() > 0 ? std::optional(options.keep) : std::nullopt, out,
+                            err);
     }
     if (undo->parsed()) {
         return cli::Undo(ChosenGame(options), out, err);

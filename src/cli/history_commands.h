@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,8 +10,10 @@
 
 namespace stadivox::cli {
 
-// `history [--json]`: the changes that can be undone, the latest first.
-int History(const GameFolder& game, bool json, std::ostream& out, std::ostream& err);
+// `history [--json] [--keep N]`: the changes that can be undone, the latest first, and what the
+// history holds against its bounds; with `keep`, the oldest are dropped first.
+int History(const GameFolder& game, bool json, std::optional<std::size_t> keep, std::ostream& out,
+            std::ostream& err);
 
 // `undo`: takes back the latest change.
 int Undo(const GameFolder& game, std::ostream& out, std::ostream& err);

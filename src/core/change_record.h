@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/change_history.h"
+#include "core/change_record_text.h"
 #include "core/game_lock.h"
 
 namespace stadivox {
@@ -30,23 +31,26 @@ public:
     // The list's size as it is now, before the change appends to it.
     void KeepListSize(std::uint64_t size);
 
+    // The list the change is about to leave, before Open: an undo of the change stopped
+    // part-way accepts that list or the one before the change, and refuses any other.
+    void ExpectList(std::string_view listAfter);
+
     std::expected<void, std::string> Open();
     // `listAfter`: the list the change left, which an undo expects to find. Returns the
-    // descriptions of the oldest changes dropped to keep the history within its bounds.
+    // descriptions of the oldest changes dropped to keep the history within its bounds. When
+    // the record cannot be marked finished the change is rolled back, and the error says so
+    // (or, when that fails too, that undo finishes it): the caller reports a failure.
     std::expected<std::vector<std::string>, std::string> Finish(std::string_view listAfter);
     // Puts back what was kept and forgets the change; the error names what could not be undone.
     std::expected<void, std::string> RollBack();
 
 private:
-    ChangeRecorder(const GameLock& lock, GameFolder game, fs::path folder, ChangeRecord record);
+    ChangeRecorder(const GameLock& lock, GameFolder game, fs::path folder, StoredChange change);
 
     const GameLock* lock_;
     GameFolder game_;
     fs::path folder_;
-    ChangeRecord record_;
-    std::vector<std::pair<std::string, bool>> files_;  // name, whether it existed
-    enum class ListKept { No, Bytes, Size } listKept_ = ListKept::No;
-    std::uint64_t listSize_ = 0;
+    StoredChange change_;
     bool open_ = false;
 };
 

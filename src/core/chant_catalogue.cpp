@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "core/change_history.h"
 #include "core/change_record.h"
 #include "core/file_system.h"
 #include "core/game_lock.h"
@@ -61,6 +62,18 @@ void AddListFolderLeftovers(const GameFolder& game, Catalogue& catalogue) {
     }
 }
 
+// What a program stopped part-way left in the game's history, named from the game folder.
+void AddHistoryLeftovers(const GameFolder& game, Catalogue& catalogue) {
+    for (const fs::path& debris : HistoryDebris(game)) {
+        std::error_code error;
+        const auto written = fs::last_write_time(debris, error);
+        if (!error && fs::file_time_type::clock::now() - written > kLeftoverAge) {
+            catalogue.leftovers.push_back(std::string("stadivox") + kPathSeparator + "history" +
+                                          kPathSeparator + Utf8FromPath(debris.filename()));
+        }
+    }
+}
+
 // A sounds folder that cannot be listed in full is an error: every chant would seem to have no
 // file, and dropping "missing" lines would empty the list.
 std::expected<Catalogue, std::string> Join(std::string_view list, const GameFolder& game,
@@ -101,6 +114,7 @@ std::expected<Catalogue, std::string> Join(std::string_view list, const GameFold
         return std::unexpected(FileSystemError(error, "read the folder", sounds).what());
     }
     AddListFolderLeftovers(game, catalogue);
+    AddHistoryLeftovers(game, catalogue);
     std::sort(catalogue.leftovers.begin(), catalogue.leftovers.end());
 
     catalogue.chants.reserve(chants.size());
@@ -288,6 +302,7 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
             static_cast<void>(recorder->RollBack());
             return std::unexpected(keptList.error());
         }
+        recorder->ExpectList(kept);
     }
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
@@ -321,7 +336,10 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         }
     }
     auto finished = recorder->Finish(kept);
-    change.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    change.historyDropped = std::move(*finished);
     return change;
 }
 
@@ -370,10 +388,11 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         AppendChantLine(repaired, ChantLine(entry.chant.kind, entry.chant.id));
         ++change.linesAdded;
     }
-    // Files of interrupted runs are no chants: they go without a record.
+    // Files of interrupted runs are no chants: they go without a record (a history's leftover
+    // is a folder).
     for (const std::string& name : catalogue.leftovers) {
         std::error_code error;
-        if (fs::remove(PathFromUtf8(WithTrailingSeparator(game.text()) + name), error)) {
+        if (fs::remove_all(PathFromUtf8(WithTrailingSeparator(game.text()) + name), error) > 0) {
             ++change.leftoversRemoved;
         }
     }
@@ -395,6 +414,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         static_cast<void>(recorder->RollBack());
         return std::unexpected(kept.error());
     }
+    recorder->ExpectList(repaired);
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
         return std::unexpected(opened.error());
@@ -404,7 +424,10 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         return std::unexpected(committed.error() + "; nothing was changed");
     }
     auto finished = recorder->Finish(repaired);
-    change.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    change.historyDropped = std::move(*finished);
     return change;
 }
 

@@ -99,8 +99,10 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         static_cast<void>(recorder->RollBack());
         return std::unexpected(InstallFailure{writeFailed, kept.error()});
     }
-    // An append is undone by cutting the list back to this size.
+    // An append is undone by cutting the list back to this size; an undo expects the list the
+    // change leaves.
     recorder->KeepListSize(list->size());
+    recorder->ExpectList(listed ? *list : *list + ChantLineAddition(EndOf(*list), line));
     if (auto opened = recorder->Open(); !opened) {
         static_cast<void>(recorder->RollBack());
         return std::unexpected(InstallFailure{writeFailed, opened.error()});
@@ -137,9 +139,10 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         result.lineAdded = true;
     }
     auto finished = recorder->Finish(listAfter);
-    if (finished) {
-        result.historyDropped = std::move(*finished);
+    if (!finished) {
+        return std::unexpected(InstallFailure{writeFailed, finished.error()});
     }
+    result.historyDropped = std::move(*finished);
     return result;
 }
 

@@ -409,6 +409,7 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         if (auto kept = recorder->KeepList(); !kept) {
             return fail(kept.error());
         }
+        recorder->ExpectList(updated);
     }
     if (auto opened = recorder->Open(); !opened) {
         return fail(opened.error());
@@ -429,7 +430,10 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         }
     }
     auto finished = recorder->Finish(updated);
-    result.historyDropped = finished.value_or(std::vector<std::string>{});
+    if (!finished) {
+        return std::unexpected(finished.error());
+    }
+    result.historyDropped = std::move(*finished);
     return result;
 }
 

@@ -571,6 +571,33 @@ TEST_F(CliTest, HistoryListsTheChangesAndUndoTakesThemBack) {
     EXPECT_EQ(test::ListFolder(game.Sounds()), "");
 }
 
+// The history says how much it holds against its bounds, and --keep drops the oldest changes.
+TEST_F(CliTest, HistoryShowsItsSizeAndKeepDropsTheOldest) {
+    const fs::path wav =
+        music.Write("a.wav", test::ReadBytes(PathFromUtf8(test::CorpusFile("tone44k.wav"))));
+    for (const char* id : {"7", "8", "9"}) {
+        ASSERT_EQ(Cli(Game() + Arguments{"install", "--player", id, Utf8FromPath(wav)}).status, 0);
+    }
+    test::ProgramRun run = Cli(Game() + Arguments{"history"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("3 change(s) of at most 100, "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" of at most 1024 MiB"), std::string::npos) << run.output;
+
+    run = Cli(Game() + Arguments{"history", "--keep", "1", "--json"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto json = nlohmann::json::parse(run.output);
+    EXPECT_EQ(json["dropped"],
+              nlohmann::json::array({"install of player 7", "install of player 8"}));
+    ASSERT_EQ(json["changes"].size(), 1u);
+    EXPECT_EQ(json["changes"][0]["what"], "install of player 9");
+    EXPECT_EQ(json["max_changes"], 100);
+    EXPECT_GT(json["bytes"].get<std::uint64_t>(), 0u);
+    EXPECT_EQ(Cli(Game() + Arguments{"undo"}).status, 0);
+    run = Cli(Game() + Arguments{"undo"});
+    EXPECT_NE(run.output.find("Nothing to undo"), std::string::npos) << run.output;
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav fm_pl_8.wav");
+}
+
 // A file the game cannot play is a finding, and repair leaves it without a line.
 TEST_F(CliTest, RepairRegistersOnlyWhatCheckAccepts) {
     game.root.Write("game/data/sounds/fm_pl_9.wav", "RIFF!");

@@ -40,6 +40,41 @@ TEST(Leftovers, CheckReportsAndRepairRemovesOnlyOldFilesOfOurNaming) {
     EXPECT_FALSE(fs::exists(list));
 }
 
+#ifndef _WIN32
+// (The Windows build's file system library cannot age a folder, which the test needs.)
+// What a killed change or undo left in the history (a change's folder without its record, a
+// record being forgotten, which may hold a large chant) is named by check and removed by
+// repair; the history's records and what is not the history's stay.
+TEST(Leftovers, HistoryDebrisIsNamedAndRemoved) {
+    test::GameFixture game;
+    const auto aged = [](const fs::path& folder) {
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    game.root.Write("game/stadivox/history/00000003/files/fm_pl_7.wav", std::string(1000, 'x'));
+    aged(game.root / "game/stadivox/history/00000003");
+    game.root.Write("game/stadivox/history/~gone-00000002/change.txt", "state=done\n");
+    aged(game.root / "game/stadivox/history/~gone-00000002");
+    game.root.Write("game/stadivox/history/00000001/change.txt", "format=9\n");
+    aged(game.root / "game/stadivox/history/00000001");
+    game.root.Write("game/stadivox/history/notes/mine.txt", "mine");
+    aged(game.root / "game/stadivox/history/notes");
+    fs::create_directories(game.root / "game/stadivox/history/00000004");  // being kept now
+
+    const auto catalogue = ReadCatalogue(game.Game());
+    ASSERT_TRUE(catalogue.has_value()) << catalogue.error();
+    const std::string history =
+        std::string("stadivox") + kPathSeparator + "history" + kPathSeparator;
+    EXPECT_EQ(catalogue->leftovers,
+              (std::vector<std::string>{history + "00000003", history + "~gone-00000002"}));
+    EXPECT_FALSE(catalogue->Clean());
+
+    const auto repaired = RepairChants(game.Game(), false);
+    ASSERT_TRUE(repaired.has_value()) << repaired.error();
+    EXPECT_EQ(repaired->leftoversRemoved, 2u);
+    EXPECT_EQ(test::ListFolder(game.root / "game/stadivox/history"), "00000001 00000004 notes");
+}
+#endif
+
 #ifdef __linux__
 // While a file is written it has no name in the folder: a run killed then leaves nothing.
 TEST(Leftovers, FileBeingWrittenHasNoNameUntilCommitted) {
