@@ -176,7 +176,7 @@ TEST_F(UndoKeepsOthersWorkTest, AnInterruptedChangeIsUndoneOnlyOverWhatItCanHave
 TEST_F(UndoKeepsOthersWorkTest, TheNextChangeWaitsForTheInterruptedOneToBeUndone) {
     InterruptedInstall(true, true);
     const auto state = GameState(game);
-    const fs::path source = music.Write("b.wav", Wav("b"));
+    const fs::path source = music.Write("b.wav", Wav("bb"));
     const InstallRequest request{Utf8FromPath(source), game.Game(), "8", ChantKind::Player};
     const ChantDecoder none = [](const std::string&,
                                  const std::string&) -> std::expected<void, std::string> {
