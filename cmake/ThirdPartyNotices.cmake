@@ -97,13 +97,27 @@ MP4/M4A and AAC decoding)
 
 ")
     else()
+        # Debian's own FFmpeg, as the Debian package links it: one of the package's dependencies,
+        # not carried in it. Its runtime packages are those its -dev packages depend on.
         stadivox_debian_source(ffmpeg libavcodec-dev)
-        set(ffmpeg_notice "FFmpeg (WebM, MP4/M4A and AAC decoding; mixing many channels down to two)
+        set(ffmpeg_packages "")
+        foreach(library avformat avcodec swresample avutil)
+            execute_process(COMMAND dpkg-query --show "--showformat=\${Depends}"
+                lib${library}-dev OUTPUT_VARIABLE depends ERROR_QUIET)
+            if(depends MATCHES "(^|, )(lib${library}[0-9]+) ")
+                list(APPEND ffmpeg_packages ${CMAKE_MATCH_2})
+            else()
+                list(APPEND ffmpeg_packages
+                    "lib${library} (unknown: lib${library}-dev is not installed)")
+            endif()
+        endforeach()
+        list(JOIN ffmpeg_packages ", " ffmpeg_packages)
+        set(ffmpeg_notice "FFmpeg (Ogg, WebM, MP4/M4A and AAC decoding; mixing many channels down to two)
   Version:    ${ffmpeg}
   Licence:    GPL-2.0-or-later, as Debian builds it (with FFmpeg's GPL parts enabled; the
               libraries alone are LGPL-2.1-or-later)
   Copyright:  the FFmpeg developers
-  Linked:     dynamically, libavformat59, libavcodec59, libswresample4, libavutil57
+  Linked:     dynamically, ${ffmpeg_packages}
 
 ")
     endif()
@@ -120,13 +134,16 @@ foreach(text IN LISTS licence_texts)
     file(READ ${notices_folder}/${text} licence)
     string(APPEND notices "${licence}")
 endforeach()
+# Every value is put in first and the line ends set after: file(CONFIGURE)'s NEWLINE_STYLE
+# leaves the line ends inside the values it puts in (each library's entry) as they were.
+string(CONFIGURE "${notices}" notices @ONLY)
+string(REPLACE "\r\n" "\n" notices "${notices}")
 # Windows' own editors expect CRLF line ends.
 if(WIN32)
-    set(newlines CRLF)
-else()
-    set(newlines UNIX)
+    string(REPLACE "\n" "\r\n" notices "${notices}")
 endif()
-file(CONFIGURE OUTPUT ${STADIVOX_THIRD_PARTY_NOTICES} CONTENT "${notices}" @ONLY
-    NEWLINE_STYLE ${newlines})
+# Written only when it changes, so an unchanged configure leaves the file as it was.
+file(WRITE ${STADIVOX_THIRD_PARTY_NOTICES}.new "${notices}")
+configure_file(${STADIVOX_THIRD_PARTY_NOTICES}.new ${STADIVOX_THIRD_PARTY_NOTICES} COPYONLY)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${template} ${notices_folder}/permissive-licences.txt ${notices_folder}/windows-licences.txt)
