@@ -200,7 +200,7 @@ void MainWindow::AskForIdAndInstall(const std::string& source) {
     if (idDialog_ == nullptr) {
         return;
     }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
+    RunAction([&] { idDialog_->flow().AskAndInstall(source, *game, loudness_); });
 }
 
 void MainWindow::RunAction(const std::function<void()>& action) {

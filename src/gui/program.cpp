@@ -19,10 +19,11 @@ Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOut
                               environment_.folderDialog, environment_.questions,
                               environment_.random},
         ReadStartUp(*environment_.registry), player());
-    idDialog_ = std::make_unique<ChantIdDialog>(*environment_.messages, mainWindow_->texts());
+    idDialog_ = std::make_unique<ChantIdDialog>(*environment_.messages);
+    idDialog_->flow().SetTexts(mainWindow_->texts());
     mainWindow_->SetIdDialog(idDialog_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::languageChanged, idDialog_.get(),
-                     &ChantIdDialog::SetCaptions);
+                     [this](const LanguageTexts& texts) { idDialog_->flow().SetTexts(texts); });
 }
 
 void Program::Show() {

@@ -298,7 +298,7 @@ void MainWindow::AskForIdAndInstall(const std::string& source) {
     if (!game || idDialog_ == nullptr) {
         return;
     }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
+    RunAction([&] { idDialog_->flow().AskAndInstall(source, *game, loudness_); });
 }
 
 void MainWindow::InstallDropped(const std::vector<fs::path>& files) {

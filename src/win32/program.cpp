@@ -10,11 +10,11 @@ Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOut
         MainWindowEnvironment{environment_.programFolder, environment_.messages,
                               environment_.folderDialog, environment_.random},
         ReadStartUp(*environment_.registry), player());
-    idDialog_ = std::make_unique<ChantIdDialog>(mainWindow_->hwnd(), *environment_.messages,
-                                                mainWindow_->texts());
+    idDialog_ = std::make_unique<ChantIdDialog>(mainWindow_->hwnd(), *environment_.messages);
+    idDialog_->flow().SetTexts(mainWindow_->texts());
     mainWindow_->SetIdDialog(idDialog_.get());
     mainWindow_->onLanguageChanged = [this](const LanguageTexts& texts) {
-        idDialog_->SetCaptions(texts);
+        idDialog_->flow().SetTexts(texts);
     };
     mainWindow_->onSessionEnding = [this] { SaveSettings(); };
 }
