@@ -62,6 +62,8 @@ public:
     void RequestClose();
 
     bool Installing() const { return installing_; }
+    // The file the open dialog asks an ID for.
+    const std::string& source() const { return source_; }
 
 private:
     MessageService& messages_;
