@@ -15,7 +15,9 @@ void IdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSettin
     game_ = std::move(game);
     loudness_ = loudness;
     closeRequested_ = false;
+    view_.ClearId();
     view_.ShowModal();
+    view_.ClearId();
     game_.reset();
 }
 

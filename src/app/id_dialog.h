@@ -23,10 +23,11 @@ public:
     virtual ChantKind ChosenKind() const = 0;
     // The captions of the kind switches and the install button.
     virtual void ShowCaptions(const LanguageTexts& texts) = 0;
-    // Shows the dialog modally with an empty ID that has the keyboard, and returns once Close
-    // has been called.
+    virtual void ClearId() = 0;
+    // Shows the dialog modally with the keyboard in the ID, and returns once Close has been
+    // called.
     virtual void ShowModal() = 0;
-    // Ends the modal showing; the ID is cleared.
+    // Ends the modal showing.
     virtual void Close() = 0;
     // Runs `work` on a worker thread with the progress window shown, its bar busy, while the
     // windows serve their events.
@@ -38,7 +39,8 @@ public:
     virtual void MessageClosed() {}
 };
 
-// The ID dialog's state and flow, the same in every shell: one showing per chant, the typed ID
+// The ID dialog's state and flow, the same in every shell: one showing per chant, which starts
+// with an empty ID and clears it again when it ends (the chosen kind stays), the typed ID
 // installed as the chosen kind's chant (levelled on its way in when the setting asks), the
 // feedback shown, and the dialog closed or kept open with the ID as typed. A close asked for
 // while a chant is being installed waits until the installation has ended: it never stops

@@ -64,7 +64,6 @@ void ChantIdDialog::ShowModal() {
 
 void ChantIdDialog::Close() {
     QDialog::done(QDialog::Rejected);
-    ClearAndFocusId();
 }
 
 std::string ChantIdDialog::TypedId() const {
@@ -84,7 +83,7 @@ std::expected<void, std::string> ChantIdDialog::Decode(const std::string& source
     return progress_.Decode(source, target);
 }
 
-void ChantIdDialog::ClearAndFocusId() {
+void ChantIdDialog::ClearId() {
     ui_->idEdit->clear();
     ui_->idEdit->setFocus();
 }

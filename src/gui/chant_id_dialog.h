@@ -41,12 +41,12 @@ private:
     std::string TypedId() const override;
     ChantKind ChosenKind() const override;
     void ShowCaptions(const LanguageTexts& texts) override;
+    void ClearId() override;
     void ShowModal() override;
     void Close() override;
     void RunAside(const std::function<void()>& work) override;
     std::expected<void, std::string> Decode(const std::string& source,
                                             const std::string& target) override;
-    void ClearAndFocusId();
 
     std::unique_ptr<Ui::ChantIdDialog> ui_;
     EncodingProgress progress_;

@@ -112,8 +112,7 @@ void ChantIdDialog::ShowModal() {
     showing_ = true;
     ::EnableWindow(owner_, FALSE);
     CentreOnDesktop();
-    // Every showing starts with an empty ID that has the keyboard.
-    ::SetWindowTextW(Control(kIdEditId), L"");
+    // The ID has the keyboard.
     ::ShowWindow(dialog_, SW_SHOW);
     ::SetForegroundWindow(dialog_);
     ::SetFocus(Control(kIdEditId));
@@ -128,10 +127,13 @@ void ChantIdDialog::ShowModal() {
     // back to the control that had it.
     ::EnableWindow(owner_, TRUE);
     ::ShowWindow(dialog_, SW_HIDE);
-    ::SetWindowTextW(Control(kIdEditId), L"");
     if (::GetActiveWindow() == dialog_ || ::GetActiveWindow() == nullptr) {
         ::SetActiveWindow(owner_);
     }
+}
+
+void ChantIdDialog::ClearId() {
+    ::SetWindowTextW(Control(kIdEditId), L"");
 }
 
 void ChantIdDialog::Close() {

@@ -40,6 +40,7 @@ private:
     std::string TypedId() const override;
     ChantKind ChosenKind() const override;
     void ShowCaptions(const LanguageTexts& texts) override;
+    void ClearId() override;
     // The owner stays disabled until the dialog closes.
     void ShowModal() override;
     void Close() override;

@@ -87,7 +87,7 @@ void MainWindow::CreateControls() {
     };
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kPlayOnClickId);
     MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kGameFolderLabelId);
-    gameFolderEdit_ = std::make_unique<FolderEdit>(window_, &environment_.folderDialog);
+    gameFolderEdit_ = std::make_unique<FolderEdit>(window_, environment_.folderDialog);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kGamesButtonId);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kChantsButtonId);
     SetChecked(kEnglishSwitchId, true);

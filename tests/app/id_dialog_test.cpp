@@ -30,7 +30,7 @@ public:
         did.push_back("captions " + texts[TextKey::InstallButton]);
     }
     void ShowModal() override {
-        did.push_back("shown");
+        did.push_back(id.empty() ? "shown" : "shown with " + id);
         showing = true;
         for (const std::string& next : typed) {
             if (!showing) {
@@ -44,10 +44,10 @@ public:
         }
         showing = false;
     }
+    void ClearId() override { id.clear(); }
     void Close() override {
         did.push_back("closed");
         showing = false;
-        id.clear();
     }
     void RunAside(const std::function<void()>& work) override {
         did.push_back("aside");
@@ -184,6 +184,23 @@ TEST(IdDialog, ACloseDuringTheInstallWaitsForItsEnd) {
                   (std::vector<std::string>{"shown", "decoded", "still shown", "closed"}));
         EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_45.wav"));
     }
+}
+
+// Each showing starts with an empty ID and leaves none behind, even one left open.
+TEST(IdDialog, EveryShowingStartsAndEndsWithAnEmptyId) {
+    test::GameFixture game;
+    Dialog dialog;
+    dialog.view.id = "typed before";
+    dialog.view.typed = {"77"};
+    fs::remove(game.List());
+    dialog.flow.AskAndInstall(SourceFile(game, ""), game.Game());
+    EXPECT_EQ(dialog.view.did, (std::vector<std::string>{"shown", "closed"}));
+    EXPECT_EQ(dialog.view.id, "");
+    test::GameFixture withList;
+    dialog.view.typed = {"123"};
+    dialog.flow.AskAndInstall(SourceFile(withList, "junk"), withList.Game());
+    EXPECT_EQ(dialog.view.did.back(), "left open");
+    EXPECT_EQ(dialog.view.id, "") << "kept while open, cleared once the showing ended";
 }
 
 // The dialog keeps its own texts: its captions and boxes follow SetTexts only.

@@ -46,6 +46,7 @@ public:
         log_.push_back("id dialog for " + dialog->source());
         during();
     }
+    void ClearId() override {}
     void Close() override {}
     void RunAside(const std::function<void()>& work) override { work(); }
     std::expected<void, std::string> Decode(const std::string&, const std::string&) override {
