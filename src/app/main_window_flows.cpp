@@ -65,13 +65,13 @@ void MainWindowFlows::DriveChosen(const std::string& root) {
 
 void MainWindowFlows::FileClicked(const std::string& file) {
     if (view_.PlayOnClick()) {
-        parts_.player.Play(file);
+        services_.player.Play(file);
     }
 }
 
 void MainWindowFlows::PlayOnClickSwitched() {
     if (!view_.PlayOnClick()) {
-        parts_.player.Stop();
+        services_.player.Stop();
     }
 }
 
@@ -91,9 +91,9 @@ void MainWindowFlows::LanguageSwitched() {
 }
 
 void MainWindowFlows::LoadLanguage(bool russian) {
-    texts_ = LoadLanguageTexts(LanguageFilePath(parts_.programFolder, russian));
+    texts_ = LoadLanguageTexts(LanguageFilePath(services_.programFolder, russian));
     view_.ShowTexts(texts_);
-    parts_.idDialog.SetTexts(texts_);
+    services_.idDialog.SetTexts(texts_);
 }
 
 void MainWindowFlows::RunAction(const std::function<void()>& action) {
@@ -115,7 +115,7 @@ std::optional<GameFolder> MainWindowFlows::PreparedGame() {
     }
     auto game = PrepareSoundsFolder(view_.GameFolderText());
     if (!game) {
-        parts_.messages.Show(MessageFor(game.error(), texts_));
+        services_.messages.Show(MessageFor(game.error(), texts_));
         return std::nullopt;
     }
     return *std::move(game);
@@ -126,7 +126,7 @@ void MainWindowFlows::InstallFile(const std::string& source) {
     if (!game) {
         return;
     }
-    RunAction([&] { parts_.idDialog.AskAndInstall(source, *game, loudness_); });
+    RunAction([&] { services_.idDialog.AskAndInstall(source, *game, loudness_); });
 }
 
 void MainWindowFlows::Dropped(const std::vector<fs::path>& files) {
@@ -151,7 +151,7 @@ void MainWindowFlows::InstallBatch(const std::vector<fs::path>& files) {
              return result;
          }});
     if (summary) {
-        parts_.messages.Show(*summary);
+        services_.messages.Show(*summary);
     }
 }
 
@@ -161,7 +161,8 @@ void MainWindowFlows::ShowChants() {
     }
     const GameFolder game(view_.GameFolderText());
     if (!game.HasMatchSoundsList()) {
-        parts_.messages.Show(TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
+        services_.messages.Show(
+            TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
         return;
     }
     RunAction([&] { view_.ShowChantsWindow(game, loudness_); });
@@ -181,7 +182,7 @@ void MainWindowFlows::CutAndFade(const std::string& source) {
 }
 
 void MainWindowFlows::ChooseFoundGame() {
-    const std::vector<FoundGame> games = parts_.findGames();
+    const std::vector<FoundGame> games = services_.findGames();
     std::vector<std::string> entries;
     for (const FoundGame& game : games) {
         entries.push_back(GameMenuText(game));
@@ -198,7 +199,7 @@ void MainWindowFlows::RequestClose() {
         return;
     }
     KeepEndState();
-    parts_.player.Stop();
+    services_.player.Stop();
     view_.Close();
 }
 

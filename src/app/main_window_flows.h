@@ -72,7 +72,7 @@ public:
 };
 
 // What the main window's flows work with besides the window.
-struct MainWindowParts {
+struct MainWindowServices {
     fs::path programFolder;
     audio::PreviewPlayer& player;
     MessageService& messages;
@@ -90,8 +90,8 @@ struct MainWindowParts {
 // action's end.
 class MainWindowFlows {
 public:
-    MainWindowFlows(MainWindowParts parts, MainWindowView& view)
-        : parts_(std::move(parts)), view_(view) {}
+    MainWindowFlows(MainWindowServices services, MainWindowView& view)
+        : services_(std::move(services)), view_(view) {}
     MainWindowFlows(const MainWindowFlows&) = delete;
     MainWindowFlows& operator=(const MainWindowFlows&) = delete;
 
@@ -144,7 +144,7 @@ private:
     enum class Language { None, English, Russian };
     Language CheckedLanguage() const;
 
-    MainWindowParts parts_;
+    MainWindowServices services_;
     MainWindowView& view_;
     LanguageTexts texts_;
     // The loudness target: changed in the Installed chants window, used by the ID dialog.

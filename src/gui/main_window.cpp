@@ -88,10 +88,10 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     ui_->gameFolderEdit->SetFolderDialog(&environment_.folderDialog);
     setAcceptDrops(true);
 
-    flows_ =
-        std::make_unique<MainWindowFlows>(MainWindowParts{environment_.programFolder, player_,
-                                                          environment_.messages, idDialog_.flow()},
-                                          static_cast<MainWindowView&>(*this));
+    flows_ = std::make_unique<MainWindowFlows>(
+        MainWindowServices{environment_.programFolder, player_, environment_.messages,
+                           idDialog_.flow()},
+        static_cast<MainWindowView&>(*this));
     connect(ui_->folderList, &FolderList::folderChanged, this,
             [this](const std::string& folder) { flows_->FolderChanged(folder); });
     connect(ui_->driveCombo, &DriveCombo::driveChosen, this,

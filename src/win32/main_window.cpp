@@ -47,10 +47,10 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     CreateControls();
     Layout();
     idDialog_ = std::make_unique<ChantIdDialog>(window_, environment_.messages);
-    flows_ =
-        std::make_unique<MainWindowFlows>(MainWindowParts{environment_.programFolder, player_,
-                                                          environment_.messages, idDialog_->flow()},
-                                          static_cast<MainWindowView&>(*this));
+    flows_ = std::make_unique<MainWindowFlows>(
+        MainWindowServices{environment_.programFolder, player_, environment_.messages,
+                           idDialog_->flow()},
+        static_cast<MainWindowView&>(*this));
 
     folderList_->onFolderChanged = [this](const std::string& folder) {
         flows_->FolderChanged(folder);

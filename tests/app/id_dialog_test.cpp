@@ -20,7 +20,7 @@
 namespace stadivox {
 namespace {
 
-// A dialog that plays the player's part: while shown, it types each ID of `typed` in turn and
+// A dialog that plays the player's role: while shown, it types each ID of `typed` in turn and
 // confirms it, until the flow closes it; everything the flow asks of it is written down.
 class FakeIdDialog final : public IdDialogView {
 public:

@@ -166,7 +166,8 @@ struct Window {
         }
         idView.dialog = &idDialog;
         flows = std::make_unique<MainWindowFlows>(
-            MainWindowParts{game.root.path(), player, messages, idDialog, [this] { return games; }},
+            MainWindowServices{game.root.path(), player, messages, idDialog,
+                               [this] { return games; }},
             view);
         flows->Start(start);
         log.clear();
