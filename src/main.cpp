@@ -19,10 +19,10 @@ int main(int argc, char* argv[]) {
     stadivox::qt::SystemQuestions questions;
     auto program = stadivox::qt::Program::Start(
         stadivox::qt::ProgramEnvironment{stadivox::ExecutableFolder(),
-                                         &stadivox::SystemGameRegistry(),
-                                         &messages,
-                                         &folderDialog,
-                                         &questions,
+                                         stadivox::SystemGameRegistry(),
+                                         messages,
+                                         folderDialog,
+                                         questions,
                                          {},
                                          [] {
                                              return std::unique_ptr<stadivox::audio::AudioOutput>(

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "app/chant_texts.h"
+#include "app/text_search.h"
 
 namespace stadivox {
 namespace {
@@ -122,6 +123,13 @@ std::array<std::string, kChantColumnCount> ChantColumnTitles(const LanguageTexts
     return {texts[TextKey::ColumnKind],  texts[TextKey::ColumnId],
             texts[TextKey::ColumnFile],  texts[TextKey::ColumnLength],
             texts[TextKey::ColumnState], texts[TextKey::ColumnLoudness]};
+}
+
+bool RowMatchesFilter(const ChantRow& row, std::string_view typed) {
+    const std::string wanted = FoldedCase(TrimmedFilter(typed));
+    return wanted.empty() || std::any_of(row.texts.begin(), row.texts.end(), [&](const auto& text) {
+               return ContainsFolded(text, wanted);
+           });
 }
 
 }  // namespace stadivox

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/language_texts.h"
@@ -61,6 +62,10 @@ std::vector<ChantRow> ChantRows(const Catalogue& catalogue, const LanguageTexts&
 // catalogue's order) and places every row again in the loudness column's order.
 void ShowLoudness(std::vector<ChantRow>& rows, std::size_t row, const ChantLoudness& loudness,
                   const LanguageTexts& texts);
+
+// Whether the row is shown while the filter reads `typed`: any of its texts holds what was typed
+// (the white space around it aside), case aside; every row while nothing is typed.
+bool RowMatchesFilter(const ChantRow& row, std::string_view typed);
 
 // The column titles in the language of `texts`.
 std::array<std::string, kChantColumnCount> ChantColumnTitles(const LanguageTexts& texts);

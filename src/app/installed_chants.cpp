@@ -22,6 +22,12 @@ void InstalledChants::Reload() {
     }
 }
 
+LevelControls LevelControlsFor(const LoudnessSetting& setting, bool levelling, bool numberReads) {
+    const bool inLufs = setting.mode == LoudnessMode::Lufs;
+    return {!levelling && inLufs,
+            !levelling && setting.mode != LoudnessMode::Off && (!inLufs || numberReads)};
+}
+
 std::vector<LoudnessSurvey::Measured> InstalledChants::TakeMeasures() {
     return survey_ ? survey_->Take() : std::vector<LoudnessSurvey::Measured>{};
 }

@@ -38,6 +38,18 @@ public:
     virtual bool RunAside(const std::function<void()>& work) = 0;
 };
 
+// Which of the loudness target's controls take input: the number only for a target in LUFS,
+// Level only for a target that is on (and, in LUFS, a number that reads); neither while the
+// chants are levelled.
+struct LevelControls {
+    bool numberEnabled = false;
+    bool levelEnabled = false;
+
+    bool operator==(const LevelControls&) const = default;
+};
+// `numberReads`: the number typed for a target in LUFS is one.
+LevelControls LevelControlsFor(const LoudnessSetting& setting, bool levelling, bool numberReads);
+
 // The Installed chants window's state and what its buttons do, the same in every shell: the
 // game's chants as last read, their loudness measured aside, and each action from the chosen
 // chant to the message shown (through `messages`), the game read again after every change.

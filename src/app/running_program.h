@@ -13,20 +13,15 @@
 namespace stadivox {
 
 // The running program, whichever shell shows it: the preview player and the shell's main window
-// and ID dialog, set up in the order the program starts in (the sound output, then the settings,
-// the game folder and the language, then the windows), and taken down in reverse, the player
-// last. The shell's own program makes its windows from the start-up state and binds them.
-template <class MainWindow, class IdDialog>
+// (with its ID dialog), set up in the order the program starts in (the sound output, then the
+// settings, the game folder and the language, then the windows), and taken down in reverse, the
+// player last. The shell's own program makes its main window from the start-up state.
+template <class MainWindow>
 class RunningProgram {
 public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
-    virtual ~RunningProgram() {
-        // The dialog refers to the main window's texts (and on Windows is owned by its window):
-        // it goes first.
-        idDialog_.reset();
-        mainWindow_.reset();
-    }
+    virtual ~RunningProgram() { mainWindow_.reset(); }
 
     // Saves what the program ends with; a failure is shown, and the program ends all the same.
     void SaveSettings() {
@@ -37,7 +32,7 @@ public:
     }
 
     MainWindow& mainWindow() { return *mainWindow_; }
-    IdDialog& idDialog() { return *idDialog_; }
+    auto& idDialog() { return mainWindow_->idDialog(); }
     audio::PreviewPlayer& player() { return player_; }
 
 protected:
@@ -48,7 +43,7 @@ protected:
     static std::unique_ptr<Program> StartOnSoundOutput(Environment environment) {
         std::unique_ptr<audio::AudioOutput> output = environment.openOutput();
         if (!output) {
-            environment.messages->Show(NoSoundOutputMessage());
+            environment.messages.Show(NoSoundOutputMessage());
             return nullptr;
         }
         return std::unique_ptr<Program>(new Program(std::move(environment), std::move(output)));
@@ -74,7 +69,6 @@ private:
 
 protected:
     std::unique_ptr<MainWindow> mainWindow_;
-    std::unique_ptr<IdDialog> idDialog_;
 };
 
 }  // namespace stadivox

@@ -5,8 +5,6 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "app/install_feedback.h"
-#include "app/window_levelling.h"
 #include "app/window_texts.h"
 #include "gui/window_font.h"
 #include "ui_chant_id_dialog.h"
@@ -26,8 +24,8 @@ public:
 
 }  // namespace
 
-ChantIdDialog::ChantIdDialog(MessageService& messages, const LanguageTexts& texts)
-    : ui_(std::make_unique<Ui::ChantIdDialog>()), messages_(messages), texts_(texts) {
+ChantIdDialog::ChantIdDialog(MessageService& messages)
+    : ui_(std::make_unique<Ui::ChantIdDialog>()), flow_(messages, *this) {
     ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kIdDialogCaption));
     ui_->idLabel->setText(QString::fromUtf8(kIdLabelText));
@@ -47,64 +45,51 @@ ChantIdDialog::ChantIdDialog(MessageService& messages, const LanguageTexts& text
     ui_->idEdit->setMaxLength(static_cast<int>(kMaxIdLength));
     ui_->idEdit->setValidator(new IdValidator(ui_->idEdit));
     ui_->idEdit->installEventFilter(this);
-    connect(ui_->installButton, &QPushButton::clicked, this, &ChantIdDialog::InstallTypedChant);
+    connect(ui_->installButton, &QPushButton::clicked, this, [this] { flow_.Confirm(); });
     ui_->playerRadio->setChecked(true);
-    SetCaptions(texts);
+    ShowCaptions(flow_.texts());
 }
 
 ChantIdDialog::~ChantIdDialog() = default;
 
-void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
+void ChantIdDialog::ShowCaptions(const LanguageTexts& texts) {
     ui_->playerRadio->setText(QString::fromStdString(texts[TextKey::Player]));
     ui_->teamRadio->setText(QString::fromStdString(texts[TextKey::Team]));
     ui_->installButton->setText(QString::fromStdString(texts[TextKey::InstallButton]));
 }
 
-void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {
-    source_ = std::move(source);
-    game_ = std::move(game);
-    loudness_ = loudness;
-    closeRequested_ = false;
+void ChantIdDialog::ShowModal() {
     exec();
-    game_.reset();
+}
+
+void ChantIdDialog::Close() {
+    QDialog::done(QDialog::Rejected);
+}
+
+std::string ChantIdDialog::TypedId() const {
+    return ui_->idEdit->text().toStdString();
 }
 
 ChantKind ChantIdDialog::ChosenKind() const {
     return ui_->playerRadio->isChecked() ? ChantKind::Player : ChantKind::Team;
 }
 
-void ChantIdDialog::ClearAndFocusId() {
+void ChantIdDialog::RunAside(const std::function<void()>& work) {
+    progress_.RunAside(work);
+}
+
+std::expected<void, std::string> ChantIdDialog::Decode(const std::string& source,
+                                                       const std::string& target) {
+    return progress_.Decode(source, target);
+}
+
+void ChantIdDialog::ClearId() {
     ui_->idEdit->clear();
     ui_->idEdit->setFocus();
 }
 
-void ChantIdDialog::done(int result) {
-    if (progress_.IsRunning()) {
-        closeRequested_ = true;
-        return;
-    }
-    QDialog::done(result);
-    ClearAndFocusId();
-}
-
-void ChantIdDialog::InstallTypedChant() {
-    // The windows handle events while an MP3 file is decoded, so a second confirm can arrive.
-    if (progress_.IsRunning() || !game_) {
-        return;
-    }
-    const InstallResult result = InstallLevelledBySetting(
-        InstallRequest{source_, *game_, ui_->idEdit->text().toStdString(), ChosenKind()}, loudness_,
-        [this](const std::function<void()>& work) { progress_.RunAside(work); },
-        [this](const std::string& source, const std::string& target) {
-            return progress_.Decode(source, target);
-        });
-    const InstallFeedback feedback = FeedbackFor(result, texts_);
-    if (feedback.message) {
-        messages_.Show(*feedback.message);
-    }
-    if (feedback.closesDialog || closeRequested_) {
-        close();
-    }
+void ChantIdDialog::done(int) {
+    flow_.RequestClose();
 }
 
 void ChantIdDialog::showEvent(QShowEvent* event) {

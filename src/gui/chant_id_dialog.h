@@ -6,10 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/language_texts.h"
+#include "app/id_dialog.h"
 #include "app/message.h"
-#include "core/chant_install.h"
-#include "core/settings.h"
 #include "gui/encoding_progress_dialog.h"
 
 namespace Ui {
@@ -18,26 +16,20 @@ class ChantIdDialog;
 
 namespace stadivox::qt {
 
-// Asks for the game's ID of a player or a team and installs the chosen file as that one's
-// chant: the user types the ID, chooses player or team, and confirms with the button or Enter.
-// Created once at start-up, hidden, and shown modally for each chant. The chosen kind stays
-// between showings; the ID is cleared whenever the dialog closes.
-class ChantIdDialog final : public QDialog {
+// The ID dialog's window (its flow is IdDialog's): the user types the ID, chooses player or
+// team, and confirms with the button or Enter. Created once with the main window, hidden, and
+// shown modally for each chant. The chosen kind stays between showings; the ID is cleared
+// whenever the dialog closes.
+class ChantIdDialog final : public QDialog, private IdDialogView {
     Q_OBJECT
 public:
-    ChantIdDialog(MessageService& messages, const LanguageTexts& texts);
+    explicit ChantIdDialog(MessageService& messages);
     ~ChantIdDialog() override;
 
-    void SetCaptions(const LanguageTexts& texts);
-
-    // Shows the dialog modally for one chant of `source` (UTF-8, as stored on disk) into `game`
-    // and returns when it closes. With the loudness on, the chant is levelled on its way in.
-    void AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness = {});
-
+    IdDialog& flow() { return flow_; }
     const EncodingProgress& progress() const { return progress_; }
 
-    // Every way of closing comes here. While a chant is being installed the close waits until
-    // the installation has ended: it never stops halfway.
+    // Every way of closing comes here.
     void done(int result) override;
 
 protected:
@@ -46,18 +38,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void InstallTypedChant();
-    ChantKind ChosenKind() const;
-    void ClearAndFocusId();
+    std::string TypedId() const override;
+    ChantKind ChosenKind() const override;
+    void ShowCaptions(const LanguageTexts& texts) override;
+    void ClearId() override;
+    void ShowModal() override;
+    void Close() override;
+    void RunAside(const std::function<void()>& work) override;
+    std::expected<void, std::string> Decode(const std::string& source,
+                                            const std::string& target) override;
 
     std::unique_ptr<Ui::ChantIdDialog> ui_;
-    MessageService& messages_;
-    const LanguageTexts& texts_;
     EncodingProgress progress_;
-    std::string source_;
-    std::optional<GameFolder> game_;
-    LoudnessSetting loudness_;
-    bool closeRequested_ = false;
+    IdDialog flow_;
 };
 
 }  // namespace stadivox::qt

@@ -38,13 +38,6 @@ public:
     }
 };
 
-// The loudness column sorts by the number of LUFS, chants without one first.
-QVariant LoudnessKey(const ChantLoudness& loudness) {
-    return loudness.state == ChantLoudness::State::Measured
-               ? loudness.lufs
-               : -std::numeric_limits<double>::infinity();
-}
-
 // The target combo's entries, in the order of the modes.
 constexpr LoudnessMode kTargetModes[] = {LoudnessMode::Off, LoudnessMode::Lufs, LoudnessMode::Game};
 
@@ -148,8 +141,10 @@ void ChantsWindow::ShowTarget() {
         }
     }
     targetLufs_->setValue(loudness_.lufs);
-    targetLufs_->setEnabled(!chants_.Levelling() && loudness_.mode == LoudnessMode::Lufs);
-    level_->setEnabled(!chants_.Levelling() && loudness_.mode != LoudnessMode::Off);
+    // The spin box holds a number at all times.
+    const LevelControls controls = LevelControlsFor(loudness_, chants_.Levelling(), true);
+    targetLufs_->setEnabled(controls.numberEnabled);
+    level_->setEnabled(controls.levelEnabled);
 }
 
 void ChantsWindow::TakeTarget() {
@@ -168,17 +163,13 @@ bool ChantsWindow::Confirm(const std::string& question) {
 void ChantsWindow::ShowChants() {
     const Catalogue& catalogue = chants_.catalogue();
     table_->setSortingEnabled(false);
-    const std::vector<ChantRow> rows = ChantRows(catalogue, texts_);
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (const ChantRow& chant : rows) {
+    rows_ = ChantRows(catalogue, texts_);
+    table_->setRowCount(static_cast<int>(rows_.size()));
+    for (const ChantRow& chant : rows_) {
         const int row = static_cast<int>(chant.chant);
         for (std::size_t column = 0; column < kChantColumnCount; ++column) {
-            // Loudness arrives later, as numbers: its key is the number itself.
-            auto* item =
-                new SortedItem(ToText(chant.texts[column]),
-                               column == kLoudnessColumn
-                                   ? LoudnessKey(ChantLoudness{})
-                                   : QVariant(static_cast<qulonglong>(chant.places[column])));
+            auto* item = new SortedItem(ToText(chant.texts[column]),
+                                        static_cast<qulonglong>(chant.places[column]));
             item->setData(kChantIndexRole, static_cast<qulonglong>(chant.chant));
             table_->setItem(row, static_cast<int>(column), item);
         }
@@ -205,19 +196,21 @@ void ChantsWindow::TakeMeasures() {
     if (measured.empty()) {
         return;
     }
-    // One sort for all the measures taken, not one for each.
+    for (const auto& [index, loudness] : measured) {
+        if (index < rows_.size()) {
+            ShowLoudness(rows_, index, loudness, texts_);
+        }
+    }
+    // One sort for all the measures taken, not one for each: every row's place in the loudness
+    // column may have moved.
     table_->setSortingEnabled(false);
     for (int row = 0; row < table_->rowCount(); ++row) {
         QTableWidgetItem* item = table_->item(row, static_cast<int>(kLoudnessColumn));
-        if (item == nullptr) {
-            continue;
-        }
-        const auto chant = item->data(kChantIndexRole).toULongLong();
-        for (const auto& [index, loudness] : measured) {
-            if (index == chant) {
-                item->setText(ToText(LoudnessText(loudness, texts_)));
-                item->setData(kSortRole, LoudnessKey(loudness));
-            }
+        const auto chant =
+            item == nullptr ? rows_.size() : item->data(kChantIndexRole).toULongLong();
+        if (chant < rows_.size()) {
+            item->setText(ToText(rows_[chant].texts[kLoudnessColumn]));
+            item->setData(kSortRole, static_cast<qulonglong>(rows_[chant].places[kLoudnessColumn]));
         }
     }
     table_->setSortingEnabled(true);
@@ -272,14 +265,12 @@ void ChantsWindow::done(int result) {
 }
 
 void ChantsWindow::ApplyFilter() {
-    const QString wanted = filter_->text().trimmed();
+    const std::string typed = filter_->text().toStdString();
     for (int row = 0; row < table_->rowCount(); ++row) {
-        bool shown = wanted.isEmpty();
-        for (int column = 0; column < static_cast<int>(kChantColumnCount) && !shown; ++column) {
-            const QTableWidgetItem* item = table_->item(row, column);
-            shown = item != nullptr && item->text().contains(wanted, Qt::CaseInsensitive);
-        }
-        table_->setRowHidden(row, !shown);
+        const QTableWidgetItem* item = table_->item(row, kKindColumn);
+        const auto chant =
+            item == nullptr ? rows_.size() : item->data(kChantIndexRole).toULongLong();
+        table_->setRowHidden(row, chant >= rows_.size() || !RowMatchesFilter(rows_[chant], typed));
     }
 }
 

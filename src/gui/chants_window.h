@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/chants_table.h"
 #include "app/installed_chants.h"
 #include "app/language_texts.h"
 #include "app/message.h"
@@ -62,6 +63,8 @@ private:
 
     Questions& questions_;
     const LanguageTexts& texts_;
+    // The table's rows as the app layer orders and filters them, in the catalogue's order.
+    std::vector<ChantRow> rows_;
     QLineEdit* filter_;
     QTableWidget* table_;
     QPushButton* play_;

@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -11,18 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/chant_texts.h"
-#include "app/drives.h"
-#include "app/dropped_batch.h"
-#include "app/folder_listing.h"
-#include "app/game_menu.h"
-#include "app/install_feedback.h"
-#include "app/window_levelling.h"
 #include "app/window_texts.h"
-#include "core/game_folder.h"
-#include "core/install_many.h"
 #include "gui/batch_install.h"
-#include "gui/chant_id_dialog.h"
 #include "gui/chant_shaping_window.h"
 #include "gui/chants_window.h"
 #include "gui/shown_text.h"
@@ -73,7 +64,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
                        audio::PreviewPlayer& player)
     : ui_(std::make_unique<Ui::MainWindow>()),
       environment_(std::move(environment)),
-      player_(player) {
+      player_(player),
+      idDialog_(environment_.messages) {
     ui_->setupUi(this);
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,120 +85,127 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     if (environment_.random) {
         ui_->creditLabel->SetRandom(environment_.random);
     }
-    ui_->gameFolderEdit->SetFolderDialog(environment_.folderDialog);
+    ui_->gameFolderEdit->SetFolderDialog(&environment_.folderDialog);
     setAcceptDrops(true);
 
-    // The browsing controls work together: a move of the folder list reads the file list and
-    // shows the folder's drive; choosing a drive moves the folder list to its root.
-    connect(ui_->folderList, &FolderList::folderChanged, this, [this](const std::string& folder) {
-        ui_->fileList->ReadFolder(folder);
-        ui_->driveCombo->ShowDriveOf(folder);
-    });
-    connect(ui_->driveCombo, &DriveCombo::driveChosen, this, [this](const std::string& root) {
-        ui_->folderList->MoveTo(PathFromUtf8(FolderOfDrive(root)));
-    });
-    ui_->driveCombo->Refresh();
-    ui_->folderList->MoveTo(StartingFolder());
-    ApplyStartUpState(start);
+    flows_ = std::make_unique<MainWindowFlows>(
+        MainWindowServices{environment_.programFolder, player_, environment_.messages,
+                           idDialog_.flow()},
+        static_cast<MainWindowView&>(*this));
+    connect(ui_->folderList, &FolderList::folderChanged, this,
+            [this](const std::string& folder) { flows_->FolderChanged(folder); });
+    connect(ui_->driveCombo, &DriveCombo::driveChosen, this,
+            [this](const std::string& root) { flows_->DriveChosen(root); });
+    flows_->Start(start);
 
-    connect(ui_->fileList, &FileList::fileClicked, this, &MainWindow::PreviewSelectedFile);
+    connect(ui_->fileList, &FileList::fileClicked, this,
+            [this] { flows_->FileClicked(ui_->fileList->SelectedFilePath()); });
     connect(ui_->fileList, &FileList::fileDoubleClicked, this,
-            [this] { AskForIdAndInstall(ui_->fileList->SelectedFilePath()); });
+            [this] { flows_->InstallFile(ui_->fileList->SelectedFilePath()); });
     connect(ui_->fileList, &FileList::fileMenuRequested, this, &MainWindow::ShowFileMenu);
-    connect(ui_->chantsButton, &QPushButton::clicked, this, &MainWindow::ShowChants);
-    connect(ui_->gamesButton, &QPushButton::clicked, this, &MainWindow::ChooseFoundGame);
-    connect(ui_->playOnClickCheck, &QCheckBox::toggled, this, [this](bool checked) {
-        if (!checked) {
-            player_.Stop();
-        }
-    });
-    connect(ui_->englishRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) {
-            LoadLanguage(false);
-        }
-    });
-    connect(ui_->russianRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) {
-            LoadLanguage(true);
-        }
-    });
+    connect(ui_->chantsButton, &QPushButton::clicked, this, [this] { flows_->ShowChants(); });
+    connect(ui_->gamesButton, &QPushButton::clicked, this, [this] { flows_->ChooseFoundGame(); });
+    connect(ui_->playOnClickCheck, &QCheckBox::toggled, this,
+            [this] { flows_->PlayOnClickSwitched(); });
+    connect(ui_->englishRadio, &QRadioButton::toggled, this,
+            [this] { flows_->LanguageSwitched(); });
+    connect(ui_->russianRadio, &QRadioButton::toggled, this,
+            [this] { flows_->LanguageSwitched(); });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::ApplyStartUpState(const StartUpState& start) {
-    if (start.savedFolder) {
-        MoveToSavedFolder(*start.savedFolder);
-        ui_->playOnClickCheck->setChecked(start.playOnClick);
-        SetRadioChecked(ui_->englishRadio, start.english);
-        SetRadioChecked(ui_->russianRadio, start.russian);
-    }
-    ui_->gameFolderEdit->setText(ToText(start.gameFolder));
-    loudness_ = start.loudness;
-    LoadLanguage(start.UsesRussianTexts());
+void MainWindow::RefreshDrives() {
+    ui_->driveCombo->Refresh();
 }
 
-void MainWindow::MoveToSavedFolder(const std::string& folder) {
-    if (!SavedFolderMovesList(folder, ui_->folderList->currentFolder())) {
-        return;
-    }
-    if (!ui_->folderList->MoveTo(PathFromUtf8(folder))) {
-        std::error_code error;
-        ui_->folderList->MoveTo(fs::current_path(error));
-    }
+void MainWindow::ShowDriveOf(const std::string& folder) {
+    ui_->driveCombo->ShowDriveOf(folder);
 }
 
-Settings MainWindow::EndState() const {
-    Settings settings;
-    settings.savedFolder = ui_->folderList->currentFolder();
-    settings.gameFolder = ui_->gameFolderEdit->text().toStdString();
-    settings.playOnClick = ui_->playOnClickCheck->isChecked();
-    settings.english = ui_->englishRadio->isChecked();
-    settings.russian = ui_->russianRadio->isChecked();
-    settings.loudness = loudness_;
-    return settings;
+bool MainWindow::MoveFolderList(const fs::path& folder) {
+    return ui_->folderList->MoveTo(folder);
+}
+
+std::string MainWindow::FolderListFolder() const {
+    return ui_->folderList->currentFolder();
+}
+
+void MainWindow::ReadFileList(const std::string& folder) {
+    ui_->fileList->ReadFolder(folder);
+}
+
+std::string MainWindow::GameFolderText() const {
+    return ui_->gameFolderEdit->text().toStdString();
+}
+
+void MainWindow::ShowGameFolder(const std::string& folder) {
+    ui_->gameFolderEdit->setText(QString::fromStdString(folder));
+}
+
+bool MainWindow::PlayOnClick() const {
+    return ui_->playOnClickCheck->isChecked();
+}
+
+void MainWindow::CheckPlayOnClick(bool checked) {
+    ui_->playOnClickCheck->setChecked(checked);
+}
+
+bool MainWindow::EnglishChecked() const {
+    return ui_->englishRadio->isChecked();
+}
+
+bool MainWindow::RussianChecked() const {
+    return ui_->russianRadio->isChecked();
+}
+
+void MainWindow::CheckLanguages(bool english, bool russian) {
+    SetRadioChecked(ui_->englishRadio, english);
+    SetRadioChecked(ui_->russianRadio, russian);
+}
+
+void MainWindow::ShowTexts(const LanguageTexts& texts) {
+    ui_->gameFolderLabel->setText(ToText(texts[TextKey::GameFolderLabel]));
+    ui_->gameFolderLabel->adjustSize();
+    ui_->playOnClickCheck->setText(ToText(texts[TextKey::PlayOnClickLabel]));
+    ui_->chantsButton->setText(ToText(texts[TextKey::ChantsButton]));
+    ui_->gamesButton->setText(ToText(texts[TextKey::GamesFound]));
+}
+
+void MainWindow::StartCredit() {
+    ui_->creditLabel->Start();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        ui_->creditLabel->Start();
+    flows_->Shown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Qt's quit asks every window to close and gives up when one refuses: a close the flows
+    // allow at once is accepted here, not asked for again.
+    if (!closing_) {
+        inCloseEvent_ = true;
+        flows_->RequestClose();
+        inCloseEvent_ = false;
+    }
+    if (closing_) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 
-void MainWindow::LoadLanguage(bool russian) {
-    texts_ = LoadLanguageTexts(LanguageFilePath(environment_.programFolder, russian));
-    ui_->gameFolderLabel->setText(ToText(texts_[TextKey::GameFolderLabel]));
-    ui_->gameFolderLabel->adjustSize();
-    ui_->playOnClickCheck->setText(ToText(texts_[TextKey::PlayOnClickLabel]));
-    ui_->chantsButton->setText(ToText(texts_[TextKey::ChantsButton]));
-    ui_->gamesButton->setText(ToText(texts_[TextKey::GamesFound]));
-    emit languageChanged(texts_);
-}
-
-void MainWindow::PreviewSelectedFile() {
-    if (ui_->playOnClickCheck->isChecked()) {
-        player_.Play(ui_->fileList->SelectedFilePath());
+void MainWindow::Close() {
+    closing_ = true;
+    if (!inCloseEvent_) {
+        close();
     }
 }
 
-void MainWindow::AskForIdAndInstall(const std::string& source) {
-    const auto game = PrepareSoundsFolder(ui_->gameFolderEdit->text().toStdString());
-    if (!game) {
-        environment_.messages->Show(MessageFor(game.error(), texts_));
-        return;
-    }
-    if (idDialog_ == nullptr) {
-        return;
-    }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
-}
-
-void MainWindow::RunAction(const std::function<void()>& action) {
-    // The whole action, decoding included, belongs to one game folder: nothing here can be
-    // changed until it has ended. Disabling the window takes the keyboard from its controls:
-    // it goes back to the one that had it, and the window is the active one again.
+void MainWindow::RunDisabled(const std::function<void()>& action) {
+    // Disabling the window takes the keyboard from its controls: it goes back to the one that
+    // had it, and the window is the active one again.
     const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
     action();
@@ -218,77 +217,57 @@ void MainWindow::RunAction(const std::function<void()>& action) {
     keyboard->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
-    const auto game = PrepareSoundsFolder(ui_->gameFolderEdit->text().toStdString());
-    if (!game) {
-        environment_.messages->Show(MessageFor(game.error(), texts_));
-        return;
-    }
-    const auto summary = InstallDroppedBatch(
-        files, loudness_, texts_,
-        {[this] { return environment_.questions->ChooseKind(this, texts_); },
-         [&](const BatchPlan& plan) {
-             std::expected<BatchResult, std::string> result;
-             RunAction([&] { result = InstallBatchWithProgress(*game, plan, texts_, this); });
-             return result;
-         }});
-    if (summary) {
-        environment_.messages->Show(*summary);
-    }
+std::optional<ChantKind> MainWindow::ChooseKind(const LanguageTexts& texts) {
+    return environment_.questions.ChooseKind(this, texts);
 }
 
-void MainWindow::ChooseFoundGame() {
-    const std::vector<FoundGame> games = FindInstalledGames();
+std::expected<BatchResult, std::string> MainWindow::InstallBatch(const GameFolder& game,
+                                                                 const BatchPlan& plan,
+                                                                 const LanguageTexts& texts) {
+    return InstallBatchWithProgress(game, plan, texts, this);
+}
+
+std::optional<std::size_t> MainWindow::ChooseGame(const std::vector<std::string>& entries,
+                                                  const std::string& noneFound) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("gamesMenu"));
-    if (games.empty()) {
-        menu.addAction(ToText(texts_[TextKey::NoGameFound]))->setEnabled(false);
+    if (entries.empty()) {
+        menu.addAction(ToText(noneFound))->setEnabled(false);
     }
-    for (const FoundGame& game : games) {
-        QAction* choice = menu.addAction(QString::fromStdString(GameMenuText(game)));
-        connect(choice, &QAction::triggered, this, [this, folder = game.folder] {
-            ui_->gameFolderEdit->setText(QString::fromStdString(folder));
-        });
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        connect(menu.addAction(QString::fromStdString(entries[i])), &QAction::triggered, this,
+                [&chosen, i] { chosen = i; });
     }
     menu.exec(ui_->gamesButton->mapToGlobal(QPoint(0, ui_->gamesButton->height())));
+    return chosen;
 }
 
-void MainWindow::ShowChants() {
-    const GameFolder game(ui_->gameFolderEdit->text().toStdString());
-    if (!game.HasMatchSoundsList()) {
-        environment_.messages->Show(
-            TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
-        return;
-    }
-    ChantsWindow window(game, player_, *environment_.messages, *environment_.questions, texts_,
-                        loudness_, this);
+void MainWindow::ShowChantsWindow(const GameFolder& game, LoudnessSetting& loudness) {
+    ChantsWindow window(game, player_, environment_.messages, environment_.questions, texts(),
+                        loudness, this);
     window.exec();
 }
 
 void MainWindow::ShowFileMenu(const std::string& source, const QPoint& at) {
+    if (!flows_->OffersFileMenu()) {
+        return;
+    }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("fileMenu"));
     // The window opens once the menu has gone.
     connect(
-        menu.addAction(ToText(texts_[TextKey::CutAndFade])), &QAction::triggered, this,
-        [this, source] { CutAndFade(source); }, Qt::QueuedConnection);
+        menu.addAction(ToText(texts()[TextKey::CutAndFade])), &QAction::triggered, this,
+        [this, source] { flows_->CutAndFade(source); }, Qt::QueuedConnection);
     menu.exec(at);
 }
 
-void MainWindow::CutAndFade(const std::string& source) {
-    // The shaped file is the installer's source: it lives until the installation has ended.
-    std::optional<audio::ShapedSource> shaped;
-    RunAction([&] {
-        ChantShapingWindow window(source, player_, texts_, this);
-        if (window.exec() == QDialog::Accepted) {
-            if (auto taken = window.TakeShaped()) {
-                shaped.emplace(std::move(*taken));
-            }
-        }
-    });
-    if (shaped) {
-        AskForIdAndInstall(shaped->path());
+std::optional<audio::ShapedSource> MainWindow::ShapeFile(const std::string& source) {
+    ChantShapingWindow window(source, player_, texts(), this);
+    if (window.exec() == QDialog::Accepted) {
+        return window.TakeShaped();
     }
+    return std::nullopt;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -307,13 +286,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     // The file manager waits until the drop is handled: the dialogs and the batch come after.
-    QTimer::singleShot(0, this, [this, files] {
-        if (files.size() == 1) {
-            AskForIdAndInstall(Utf8FromPath(files.front()));
-        } else if (!files.empty()) {
-            InstallDropped(files);
-        }
-    });
+    QTimer::singleShot(0, this, [this, files] { flows_->Dropped(files); });
 }
 
 }  // namespace stadivox::qt

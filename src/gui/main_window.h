@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/language_texts.h"
+#include "app/main_window_flows.h"
 #include "app/message.h"
 #include "app/start_up.h"
 #include "audio/preview_player.h"
 #include "core/settings.h"
+#include "gui/chant_id_dialog.h"
 #include "gui/drive_combo.h"
 #include "gui/file_list.h"
 #include "gui/folder_dialog.h"
@@ -25,24 +27,21 @@ class MainWindow;
 
 namespace stadivox::qt {
 
-class ChantIdDialog;
-
 // What the main window needs from its surroundings; the program passes the real ones, tests
 // their own folder and answers to dialogs.
 struct MainWindowEnvironment {
     fs::path programFolder;
-    MessageService* messages = nullptr;
-    FolderDialog* folderDialog = nullptr;
-    Questions* questions = nullptr;
+    MessageService& messages;
+    FolderDialog& folderDialog;
+    Questions& questions;
     // The credit label's source of chance; empty for a random one.
     std::function<int(int)> random;
 };
 
-// The main window: the browsing controls, the game folder, the play-on-click switch and the
-// language switch. A click on a file previews it; a double click asks for the ID and installs
-// the file as a chant. The chants button shows what the game holds. Files dropped from a file
-// manager install too: one through the ID dialog, several as a batch.
-class MainWindow final : public QWidget {
+// The main window's controls, their layout and their binding to the main window's flows
+// (MainWindowFlows), with the ID dialog it installs through. Files dropped from a file manager
+// reach the flows once the drop has been answered.
+class MainWindow final : public QWidget, private MainWindowView {
     Q_OBJECT
 public:
     static const char* const kCaption;
@@ -52,45 +51,54 @@ public:
                audio::PreviewPlayer& player);
     ~MainWindow() override;
 
-    void SetIdDialog(ChantIdDialog* dialog) { idDialog_ = dialog; }
-
-    const LanguageTexts& texts() const { return texts_; }
+    const LanguageTexts& texts() const { return flows_->texts(); }
+    ChantIdDialog& idDialog() { return idDialog_; }
     // What is saved when the program ends.
-    Settings EndState() const;
-
-signals:
-    void languageChanged(const LanguageTexts& texts);
+    Settings EndState() const { return flows_->EndState(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void ApplyStartUpState(const StartUpState& start);
-    void MoveToSavedFolder(const std::string& folder);
-    void LoadLanguage(bool russian);
-    void PreviewSelectedFile();
-    void AskForIdAndInstall(const std::string& source);
-    // Runs an action with the window disabled; then the keyboard goes back where it was.
-    void RunAction(const std::function<void()>& action);
-    void InstallDropped(const std::vector<fs::path>& files);
-    void ShowChants();
-    // A file's menu, and its one action: the cut and fade window for the file, whose shaped
-    // file then goes through the ID dialog like any other.
+    void RefreshDrives() override;
+    void ShowDriveOf(const std::string& folder) override;
+    bool MoveFolderList(const fs::path& folder) override;
+    std::string FolderListFolder() const override;
+    void ReadFileList(const std::string& folder) override;
+    std::string GameFolderText() const override;
+    void ShowGameFolder(const std::string& folder) override;
+    bool PlayOnClick() const override;
+    void CheckPlayOnClick(bool checked) override;
+    bool EnglishChecked() const override;
+    bool RussianChecked() const override;
+    void CheckLanguages(bool english, bool russian) override;
+    void ShowTexts(const LanguageTexts& texts) override;
+    void StartCredit() override;
+    void RunDisabled(const std::function<void()>& action) override;
+    std::optional<ChantKind> ChooseKind(const LanguageTexts& texts) override;
+    std::expected<BatchResult, std::string> InstallBatch(const GameFolder& game,
+                                                         const BatchPlan& plan,
+                                                         const LanguageTexts& texts) override;
+    void ShowChantsWindow(const GameFolder& game, LoudnessSetting& loudness) override;
+    std::optional<audio::ShapedSource> ShapeFile(const std::string& source) override;
+    std::optional<std::size_t> ChooseGame(const std::vector<std::string>& entries,
+                                          const std::string& noneFound) override;
+    void Close() override;
+
+    // A file's menu, and its one action: cut and fade.
     void ShowFileMenu(const std::string& source, const QPoint& at);
-    void CutAndFade(const std::string& source);
-    // Lists every game found under the games button; the one chosen fills the game folder.
-    void ChooseFoundGame();
 
     std::unique_ptr<Ui::MainWindow> ui_;
     MainWindowEnvironment environment_;
     audio::PreviewPlayer& player_;
-    ChantIdDialog* idDialog_ = nullptr;
-    LanguageTexts texts_;
-    // The loudness target: changed in the installed chants window, used by the ID dialog.
-    LoudnessSetting loudness_;
-    bool shown_ = false;
+    ChantIdDialog idDialog_;
+    std::unique_ptr<MainWindowFlows> flows_;
+    // Set once the flows have let the window close.
+    bool closing_ = false;
+    bool inCloseEvent_ = false;
 };
 
 }  // namespace stadivox::qt

@@ -12,17 +12,13 @@ void NameTheApplication() {
 Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOutput> output)
     : RunningProgram(environment.settingsFolder.empty() ? environment.programFolder
                                                         : environment.settingsFolder,
-                     *environment.messages, std::move(output)),
+                     environment.messages, std::move(output)),
       environment_(std::move(environment)) {
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowEnvironment{environment_.programFolder, environment_.messages,
                               environment_.folderDialog, environment_.questions,
                               environment_.random},
-        ReadStartUp(*environment_.registry), player());
-    idDialog_ = std::make_unique<ChantIdDialog>(*environment_.messages, mainWindow_->texts());
-    mainWindow_->SetIdDialog(idDialog_.get());
-    QObject::connect(mainWindow_.get(), &MainWindow::languageChanged, idDialog_.get(),
-                     &ChantIdDialog::SetCaptions);
+        ReadStartUp(environment_.registry), player());
 }
 
 void Program::Show() {

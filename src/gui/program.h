@@ -6,7 +6,6 @@
 #include "app/running_program.h"
 #include "audio/audio_output.h"
 #include "core/game_folder_lookup.h"
-#include "gui/chant_id_dialog.h"
 #include "gui/main_window.h"
 
 namespace stadivox::qt {
@@ -18,18 +17,17 @@ void NameTheApplication();
 // What the program is made of; main() passes the system's own, tests their own.
 struct ProgramEnvironment {
     fs::path programFolder;
-    const GameRegistry* registry = nullptr;
-    MessageService* messages = nullptr;
-    FolderDialog* folderDialog = nullptr;
-    Questions* questions = nullptr;
+    const GameRegistry& registry;
+    MessageService& messages;
+    FolderDialog& folderDialog;
+    Questions& questions;
     std::function<int(int)> random;  // the credit label's chance; empty for a random one
     std::function<std::unique_ptr<audio::AudioOutput>()> openOutput;
     fs::path settingsFolder;  // where settings.ini lies; empty for the program's folder
 };
 
-// The Qt program: its windows made from the start-up state, the ID dialog following the main
-// window's language.
-class Program final : public RunningProgram<MainWindow, ChantIdDialog> {
+// The Qt program: its main window made from the start-up state.
+class Program final : public RunningProgram<MainWindow> {
 public:
     // Empty when there is no sound output: the error has been shown and the program ends.
     static std::unique_ptr<Program> Start(ProgramEnvironment environment) {

@@ -2,21 +2,28 @@
 
 #include <QEventLoop>
 
-#include <thread>
+#include <expected>
+#include <string>
+#include <variant>
+
+#include "app/background_run.h"
 
 namespace stadivox::qt {
 
 void RunAsideInEventLoop(const std::function<void()>& work) {
     QEventLoop loop;
-    const std::jthread worker([&] {
-        try {
+    BackgroundRun<std::monostate> run(
+        [&](const BackgroundRun<std::monostate>::Report&)
+            -> std::expected<std::monostate, std::string> {
             work();
-        } catch (...) {
-            // The work returns its failures as values; nothing may end the program here.
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
+            return std::monostate{};
+        },
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The news of the end may come before the loop runs: it waits in the queue for it.
+    if (!run.finished()) {
+        loop.exec();
+    }
+    run.TakeResult();
 }
 
 }  // namespace stadivox::qt

@@ -18,22 +18,20 @@ std::expected<BatchResult, std::string> InstallBatchWithProgress(const GameFolde
     progress.Show(owner, kApplicationTitle, texts[TextKey::BatchProgressText]);
     const std::size_t total = plan.items.size();
 
-    std::optional<int> quit;
     // The batch runs on a thread of its own, which wakes this thread's message wait with each
     // piece of news.
+    const WakeEvent news;
     BackgroundRun<BatchResult> run(
         [&](const BackgroundRun<BatchResult>::Report& report) {
             return audio::InstallBatch(game, plan, report);
         },
-        [thread = ::GetCurrentThreadId()] { ::PostThreadMessageW(thread, WM_NULL, 0, 0); });
-    while (!run.finished()) {
-        if (const auto asked = ProcessPendingMessages(nullptr)) {
-            quit = asked;
-        }
-        progress.SetPercent(total == 0 ? 100 : static_cast<int>(run.done() * 100 / total));
-        // A wake posted after the look at finished() ends the wait; the timeout is a safety.
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-    }
+        news.Setter());
+    const HWND noDialog = nullptr;
+    const auto quit = ServeMessagesUntil(
+        noDialog, news, [&] { return run.finished(); },
+        [&] {
+            progress.SetPercent(total == 0 ? 100 : static_cast<int>(run.done() * 100 / total));
+        });
     const auto result = run.TakeResult();
     progress.Hide();
     if (quit) {

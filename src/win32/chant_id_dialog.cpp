@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-#include "app/install_feedback.h"
-#include "app/window_levelling.h"
 #include "app/window_texts.h"
 #include "core/chant.h"
 #include "win32/controls.h"
@@ -41,14 +39,14 @@ bool IsEditingCommand(wchar_t c) {
 
 }  // namespace
 
-ChantIdDialog::ChantIdDialog(HWND owner, MessageService& messages, const LanguageTexts& texts)
-    : owner_(owner), messages_(messages), texts_(texts) {
+ChantIdDialog::ChantIdDialog(HWND owner, MessageService& messages)
+    : owner_(owner), flow_(messages, *this) {
     EmptyDialogTemplate dialogTemplate{};
     dialogTemplate.header.style = kStyle;
     dialog_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), &dialogTemplate.header,
                                            owner, RoutedDialogProcedure<ChantIdDialog>,
                                            reinterpret_cast<LPARAM>(this));
-    SetCaptions(texts);
+    ShowCaptions(flow_.texts());
 }
 
 ChantIdDialog::~ChantIdDialog() {
@@ -93,7 +91,7 @@ void ChantIdDialog::CreateControls(HWND dialog) {
     SetFont(install, fonts_->regular());
 }
 
-void ChantIdDialog::SetCaptions(const LanguageTexts& texts) {
+void ChantIdDialog::ShowCaptions(const LanguageTexts& texts) {
     SetWindowTextUtf8(Control(kPlayerSwitchId), texts[TextKey::Player]);
     SetWindowTextUtf8(Control(kTeamSwitchId), texts[TextKey::Team]);
     SetWindowTextUtf8(Control(kInstallButtonId), texts[TextKey::InstallButton]);
@@ -110,16 +108,11 @@ void ChantIdDialog::CentreOnDesktop() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {
-    source_ = std::move(source);
-    game_ = std::move(game);
-    loudness_ = loudness;
-    closeRequested_ = false;
+void ChantIdDialog::ShowModal() {
     showing_ = true;
     ::EnableWindow(owner_, FALSE);
     CentreOnDesktop();
-    // Every showing starts with an empty ID that has the keyboard.
-    ::SetWindowTextW(Control(kIdEditId), L"");
+    // The ID has the keyboard.
     ::ShowWindow(dialog_, SW_SHOW);
     ::SetForegroundWindow(dialog_);
     ::SetFocus(Control(kIdEditId));
@@ -134,19 +127,21 @@ void ChantIdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessS
     // back to the control that had it.
     ::EnableWindow(owner_, TRUE);
     ::ShowWindow(dialog_, SW_HIDE);
-    ::SetWindowTextW(Control(kIdEditId), L"");
     if (::GetActiveWindow() == dialog_ || ::GetActiveWindow() == nullptr) {
         ::SetActiveWindow(owner_);
     }
-    game_.reset();
 }
 
-void ChantIdDialog::RequestClose() {
-    if (progress_.IsRunning()) {
-        closeRequested_ = true;
-        return;
-    }
+void ChantIdDialog::ClearId() {
+    ::SetWindowTextW(Control(kIdEditId), L"");
+}
+
+void ChantIdDialog::Close() {
     showing_ = false;
+}
+
+std::string ChantIdDialog::TypedId() const {
+    return WindowTextUtf8(Control(kIdEditId));
 }
 
 ChantKind ChantIdDialog::ChosenKind() const {
@@ -155,27 +150,19 @@ ChantKind ChantIdDialog::ChosenKind() const {
                : ChantKind::Team;
 }
 
-void ChantIdDialog::InstallTypedChant() {
-    // The windows handle messages while an MP3 file is decoded, so a second confirm can arrive.
-    if (progress_.IsRunning() || !game_) {
-        return;
-    }
-    const InstallResult result = InstallLevelledBySetting(
-        InstallRequest{source_, *game_, WindowTextUtf8(Control(kIdEditId)), ChosenKind()},
-        loudness_, [this](const std::function<void()>& work) { progress_.RunAside(dialog_, work); },
-        [this](const std::string& source, const std::string& target) {
-            return progress_.Decode(dialog_, source, target);
-        });
-    const InstallFeedback feedback = FeedbackFor(result, texts_);
-    if (feedback.message) {
-        messages_.Show(*feedback.message);
-        // Wine enables every window again when a task-modal box closes; the owner stays
-        // disabled as long as the dialog is open.
-        ::EnableWindow(owner_, FALSE);
-    }
-    if (feedback.closesDialog || closeRequested_) {
-        RequestClose();
-    }
+void ChantIdDialog::RunAside(const std::function<void()>& work) {
+    progress_.RunAside(dialog_, work);
+}
+
+std::expected<void, std::string> ChantIdDialog::Decode(const std::string& source,
+                                                       const std::string& target) {
+    return progress_.Decode(dialog_, source, target);
+}
+
+void ChantIdDialog::MessageClosed() {
+    // Wine enables every window again when a task-modal box closes; the owner stays disabled as
+    // long as the dialog is open.
+    ::EnableWindow(owner_, FALSE);
 }
 
 bool ChantIdDialog::AcceptsInsertion(HWND edit, std::wstring_view inserted) const {
@@ -207,7 +194,7 @@ LRESULT ChantIdDialog::HandleControlMessage(HWND edit, UINT message, WPARAM wPar
             if (c == kEnter) {
                 // Not BM_CLICK: a click gives the button the keyboard, and what is typed after a
                 // message must still reach the edit.
-                InstallTypedChant();
+                flow_.Confirm();
                 return 0;
             }
             if (c == kBackspace || IsEditingCommand(c)) {
@@ -241,13 +228,13 @@ INT_PTR ChantIdDialog::HandleDialogMessage(HWND dialog, UINT message, WPARAM wPa
             // Enter outside the ID edit comes as the default button's command.
             if ((LOWORD(wParam) == kInstallButtonId && HIWORD(wParam) == BN_CLICKED) ||
                 LOWORD(wParam) == IDOK) {
-                InstallTypedChant();
+                flow_.Confirm();
                 return TRUE;
             }
             // IDCANCEL is Escape: there is no cancel.
             return LOWORD(wParam) == IDCANCEL;
         case WM_CLOSE:
-            RequestClose();
+            flow_.RequestClose();
             return TRUE;
         case WM_CTLCOLORSTATIC:
             if (reinterpret_cast<HWND>(lParam) == Control(kIdLabelId)) {

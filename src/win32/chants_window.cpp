@@ -35,12 +35,6 @@ std::string LufsText(double lufs) {
     return std::string(text, end.ptr);
 }
 
-std::wstring Lowered(std::string_view utf8) {
-    std::wstring text = Wide(utf8);
-    ::CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
 }  // namespace
 
 ChantsWindow::ChantsWindow(HWND owner, GameFolder game, audio::PreviewPlayer& player,
@@ -123,11 +117,10 @@ void ChantsWindow::ShowTarget() {
         }
     }
     const HWND number = Control(kTargetLufsId);
-    ::EnableWindow(number, !chants_.Levelling() && loudness_.mode == LoudnessMode::Lufs);
-    const bool numberReads = ParseLufs(WindowTextUtf8(number)).has_value();
-    ::EnableWindow(Control(kLevelButtonId),
-                   !chants_.Levelling() && loudness_.mode != LoudnessMode::Off &&
-                       (loudness_.mode != LoudnessMode::Lufs || numberReads));
+    const LevelControls controls = LevelControlsFor(loudness_, chants_.Levelling(),
+                                                    ParseLufs(WindowTextUtf8(number)).has_value());
+    ::EnableWindow(number, controls.numberEnabled);
+    ::EnableWindow(Control(kLevelButtonId), controls.levelEnabled);
 }
 
 void ChantsWindow::TakeTarget() {
@@ -285,13 +278,9 @@ bool ChantsWindow::RowComesFirst(const ChantRow& a, const ChantRow& b) const {
 
 void ChantsWindow::ShowRows() {
     std::vector<const ChantRow*> shown;
-    const std::wstring wanted = Lowered(WindowTextUtf8(Control(kChantFilterId)));
+    const std::string typed = WindowTextUtf8(Control(kChantFilterId));
     for (const ChantRow& row : rows_) {
-        const bool matches =
-            wanted.empty() || std::any_of(row.texts.begin(), row.texts.end(), [&](const auto& t) {
-                return Lowered(t).find(wanted) != std::wstring::npos;
-            });
-        if (matches) {
+        if (RowMatchesFilter(row, typed)) {
             shown.push_back(&row);
         }
     }

@@ -25,7 +25,7 @@ std::string ClipboardText(HWND owner) {
     return text;
 }
 
-FolderEdit::FolderEdit(HWND parent, FolderDialog* dialog)
+FolderEdit::FolderEdit(HWND parent, FolderDialog& dialog)
     : edit_(::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 0, 0,
                               0, 0, parent, reinterpret_cast<HMENU>(kGameFolderEditId),
@@ -50,15 +50,12 @@ void FolderEdit::SetText(std::string_view utf8) {
 }
 
 void FolderEdit::Browse() {
-    if (dialog_ == nullptr) {
-        return;
-    }
     std::string start = Text();
     if (start.empty() || !IsExistingFolder(PathFromUtf8(start))) {
         std::error_code error;
         start = Utf8FromPath(fs::current_path(error).root_path());
     }
-    if (const auto chosen = dialog_->ChooseFolder(::GetAncestor(edit_, GA_ROOT), start)) {
+    if (const auto chosen = dialog_.ChooseFolder(::GetAncestor(edit_, GA_ROOT), start)) {
         SetText(*chosen);
     }
 }

@@ -13,7 +13,7 @@ namespace stadivox::win32 {
 // or set keeps only its first line (a path copied from a terminal often ends in a line break).
 class FolderEdit {
 public:
-    FolderEdit(HWND parent, FolderDialog* dialog);
+    FolderEdit(HWND parent, FolderDialog& dialog);
     FolderEdit(const FolderEdit&) = delete;
     FolderEdit& operator=(const FolderEdit&) = delete;
     ~FolderEdit();
@@ -32,7 +32,7 @@ public:
 private:
     HWND edit_;
     HWND button_;
-    FolderDialog* dialog_;
+    FolderDialog& dialog_;
 };
 
 // The text on the clipboard, UTF-8; empty when it holds none.

@@ -7,8 +7,8 @@
 #include <objbase.h>
 
 #include "audio/wave_out_output_windows.h"
-#include "win32/message_box.h"
 #include "core/program_location.h"
+#include "win32/message_box.h"
 #include "win32/message_loop.h"
 #include "win32/program.h"
 
@@ -26,9 +26,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         stadivox::win32::SystemFolderDialog folderDialog;
         auto program = stadivox::win32::Program::Start(stadivox::win32::ProgramEnvironment{
             stadivox::ExecutableFolder(),
-            &stadivox::SystemGameRegistry(),
-            &messages,
-            &folderDialog,
+            stadivox::SystemGameRegistry(),
+            messages,
+            folderDialog,
             {},
             [] {
                 return std::unique_ptr<stadivox::audio::AudioOutput>(

@@ -3,17 +3,8 @@
 #include <dbt.h>
 #include <shellapi.h>
 
-#include "app/chant_texts.h"
-#include "app/drives.h"
-#include "app/dropped_batch.h"
-#include "app/folder_listing.h"
-#include "app/game_menu.h"
-#include "app/install_feedback.h"
-#include "app/window_levelling.h"
 #include "app/window_texts.h"
-#include "core/game_folder.h"
 #include "win32/batch_install.h"
-#include "win32/chant_id_dialog.h"
 #include "win32/chant_shaping_window.h"
 #include "win32/chants_window.h"
 #include "win32/controls.h"
@@ -55,23 +46,24 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     dpi_ = DpiOf(window_);
     CreateControls();
     Layout();
+    idDialog_ = std::make_unique<ChantIdDialog>(window_, environment_.messages);
+    flows_ = std::make_unique<MainWindowFlows>(
+        MainWindowServices{environment_.programFolder, player_, environment_.messages,
+                           idDialog_->flow()},
+        static_cast<MainWindowView&>(*this));
 
-    // The browsing controls work together: a move of the folder list reads the file list and
-    // shows the folder's drive; choosing a drive moves the folder list to that drive's folder.
     folderList_->onFolderChanged = [this](const std::string& folder) {
-        fileList_->ReadFolder(folder);
-        driveCombo_->ShowDriveOf(folder);
+        flows_->FolderChanged(folder);
     };
-    driveCombo_->onDriveChosen = [this](const std::string& root) {
-        folderList_->MoveTo(PathFromUtf8(FolderOfDrive(root)));
-    };
-    driveCombo_->Refresh();
-    folderList_->MoveTo(StartingFolder());
-    ApplyStartUpState(start);
+    driveCombo_->onDriveChosen = [this](const std::string& root) { flows_->DriveChosen(root); };
+    flows_->Start(start);
     ::DragAcceptFiles(window_, TRUE);
 }
 
 MainWindow::~MainWindow() {
+    // The dialog is a window of this one's: it goes first, the flows that use it before it.
+    flows_.reset();
+    idDialog_.reset();
     // The controls' objects outlive their windows: the windows go first.
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
@@ -164,52 +156,70 @@ void MainWindow::SetChecked(int id, bool checked) {
     ::SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void MainWindow::ApplyStartUpState(const StartUpState& start) {
-    if (start.savedFolder) {
-        MoveToSavedFolder(*start.savedFolder);
-        // Unchecking stops a preview, and none plays yet.
-        SetChecked(kPlayOnClickId, start.playOnClick);
-        SetChecked(kEnglishSwitchId, start.EnglishStaysChecked());
-        SetChecked(kRussianSwitchId, start.russian);
-    }
-    gameFolderEdit_->SetText(start.gameFolder);
-    loudness_ = start.loudness;
-    checkedLanguage_ = IsChecked(kEnglishSwitchId)   ? Language::English
-                       : IsChecked(kRussianSwitchId) ? Language::Russian
-                                                     : Language::None;
-    LoadLanguage(start.UsesRussianTexts());
+void MainWindow::RefreshDrives() {
+    driveCombo_->Refresh();
 }
 
-void MainWindow::MoveToSavedFolder(const std::string& folder) {
-    if (!SavedFolderMovesList(folder, folderList_->currentFolder())) {
-        return;
-    }
-    if (!folderList_->MoveTo(PathFromUtf8(folder))) {
-        std::error_code error;
-        folderList_->MoveTo(fs::current_path(error));
-    }
+void MainWindow::ShowDriveOf(const std::string& folder) {
+    driveCombo_->ShowDriveOf(folder);
 }
 
-Settings MainWindow::EndState() const {
-    if (closedState_) {
-        return *closedState_;
-    }
-    Settings settings;
-    settings.savedFolder = folderList_->currentFolder();
-    settings.gameFolder = gameFolderEdit_->Text();
-    settings.playOnClick = IsChecked(kPlayOnClickId);
-    settings.english = IsChecked(kEnglishSwitchId);
-    settings.russian = IsChecked(kRussianSwitchId);
-    settings.loudness = loudness_;
-    return settings;
+bool MainWindow::MoveFolderList(const fs::path& folder) {
+    return folderList_->MoveTo(folder);
+}
+
+std::string MainWindow::FolderListFolder() const {
+    return folderList_->currentFolder();
+}
+
+void MainWindow::ReadFileList(const std::string& folder) {
+    fileList_->ReadFolder(folder);
+}
+
+std::string MainWindow::GameFolderText() const {
+    return gameFolderEdit_->Text();
+}
+
+void MainWindow::ShowGameFolder(const std::string& folder) {
+    gameFolderEdit_->SetText(folder);
+}
+
+bool MainWindow::PlayOnClick() const {
+    return IsChecked(kPlayOnClickId);
+}
+
+void MainWindow::CheckPlayOnClick(bool checked) {
+    SetChecked(kPlayOnClickId, checked);
+}
+
+bool MainWindow::EnglishChecked() const {
+    return IsChecked(kEnglishSwitchId);
+}
+
+bool MainWindow::RussianChecked() const {
+    return IsChecked(kRussianSwitchId);
+}
+
+void MainWindow::CheckLanguages(bool english, bool russian) {
+    SetChecked(kEnglishSwitchId, english);
+    SetChecked(kRussianSwitchId, russian);
+}
+
+void MainWindow::ShowTexts(const LanguageTexts& texts) {
+    SetWindowTextUtf8(Control(kGameFolderLabelId), texts[TextKey::GameFolderLabel]);
+    FitGameFolderLabel();
+    SetWindowTextUtf8(Control(kPlayOnClickId), texts[TextKey::PlayOnClickLabel]);
+    SetWindowTextUtf8(Control(kChantsButtonId), texts[TextKey::ChantsButton]);
+    SetWindowTextUtf8(Control(kGamesButtonId), texts[TextKey::GamesFound]);
+}
+
+void MainWindow::StartCredit() {
+    creditLabel_->Start();
 }
 
 void MainWindow::Show(int showCommand) {
-    if (!shown_) {
-        shown_ = true;
-        // The label is empty before the window is first drawn.
-        creditLabel_->Start();
-    }
+    // The label is empty before the window is first drawn.
+    flows_->Shown();
     ::ShowWindow(window_, showCommand);
     ::UpdateWindow(window_);
     // The first tab stop: the checked language switch, else the drive selector.
@@ -219,56 +229,15 @@ void MainWindow::Show(int showCommand) {
     ::SetFocus(first);
 }
 
-void MainWindow::LanguageSwitchClicked() {
-    const Language now = IsChecked(kEnglishSwitchId)   ? Language::English
-                         : IsChecked(kRussianSwitchId) ? Language::Russian
-                                                       : Language::None;
-    // Only a switch that turns from unchecked to checked loads its language.
-    if (now == checkedLanguage_ || now == Language::None) {
-        return;
-    }
-    checkedLanguage_ = now;
-    LoadLanguage(now == Language::Russian);
-}
-
-void MainWindow::LoadLanguage(bool russian) {
-    texts_ = LoadLanguageTexts(LanguageFilePath(environment_.programFolder, russian));
-    SetWindowTextUtf8(Control(kGameFolderLabelId), texts_[TextKey::GameFolderLabel]);
-    FitGameFolderLabel();
-    SetWindowTextUtf8(Control(kPlayOnClickId), texts_[TextKey::PlayOnClickLabel]);
-    SetWindowTextUtf8(Control(kChantsButtonId), texts_[TextKey::ChantsButton]);
-    SetWindowTextUtf8(Control(kGamesButtonId), texts_[TextKey::GamesFound]);
-    if (onLanguageChanged) {
-        onLanguageChanged(texts_);
-    }
-}
-
-void MainWindow::PreviewSelectedFile() {
-    if (IsChecked(kPlayOnClickId)) {
-        player_.Play(fileList_->SelectedFilePath());
-    }
-}
-
-void MainWindow::RunAction(const std::function<void()>& action) {
-    if (actionRunning_) {
-        return;
-    }
-    // The whole action, decoding included, belongs to one game folder: nothing here can be
-    // changed until it has ended.
-    actionRunning_ = true;
+void MainWindow::RunDisabled(const std::function<void()>& action) {
     // Disabling the window takes the keyboard from its controls: it goes back to the one that
     // had it when the action ends, however the action ends.
     const HWND focused = ::GetFocus();
     ::EnableWindow(window_, FALSE);
     action();
     ::EnableWindow(window_, TRUE);
-    actionRunning_ = false;
     if (window_ != nullptr) {
         ReturnKeyboard(focused);
-    }
-    if (closeAfterAction_) {
-        closeAfterAction_ = false;
-        Close();
     }
 }
 
@@ -281,102 +250,55 @@ void MainWindow::ReturnKeyboard(HWND focused) {
     ::SetFocus(ours ? focused : fileList_->hwnd());
 }
 
-std::optional<GameFolder> MainWindow::PreparedGame() {
-    if (actionRunning_) {
-        return std::nullopt;
-    }
-    auto game = PrepareSoundsFolder(gameFolderEdit_->Text());
-    if (!game) {
-        environment_.messages->Show(MessageFor(game.error(), texts_));
-        return std::nullopt;
-    }
-    return *std::move(game);
+std::optional<ChantKind> MainWindow::ChooseKind(const LanguageTexts& texts) {
+    return win32::ChooseKind(window_, texts);
 }
 
-void MainWindow::AskForIdAndInstall(const std::string& source) {
-    const auto game = PreparedGame();
-    if (!game || idDialog_ == nullptr) {
-        return;
-    }
-    RunAction([&] { idDialog_->AskAndInstall(source, *game, loudness_); });
+std::expected<BatchResult, std::string> MainWindow::InstallBatch(const GameFolder& game,
+                                                                 const BatchPlan& plan,
+                                                                 const LanguageTexts& texts) {
+    return InstallBatchWithProgress(game, plan, texts, window_);
 }
 
-void MainWindow::InstallDropped(const std::vector<fs::path>& files) {
-    const auto game = PreparedGame();
-    if (!game) {
-        return;
-    }
-    const auto summary = InstallDroppedBatch(
-        files, loudness_, texts_,
-        {[this] { return ChooseKind(window_, texts_); },
-         [&](const BatchPlan& plan) {
-             std::expected<BatchResult, std::string> result;
-             RunAction([&] { result = InstallBatchWithProgress(*game, plan, texts_, window_); });
-             return result;
-         }});
-    if (summary) {
-        environment_.messages->Show(*summary);
-    }
-}
-
-void MainWindow::ShowChants() {
-    if (actionRunning_) {
-        return;
-    }
-    const GameFolder game(gameFolderEdit_->Text());
-    if (!game.HasMatchSoundsList()) {
-        environment_.messages->Show(
-            TextMessage(texts_, TextKey::ListMissing, MessageIcon::Information));
-        return;
-    }
-    RunAction([&] {
-        ChantsWindow chants(window_, game, player_, *environment_.messages, texts_, loudness_);
-        chantsWindow_ = &chants;
-        chants.ShowModal();
-        chantsWindow_ = nullptr;
-    });
+void MainWindow::ShowChantsWindow(const GameFolder& game, LoudnessSetting& loudness) {
+    ChantsWindow chants(window_, game, player_, environment_.messages, texts(), loudness);
+    chantsWindow_ = &chants;
+    chants.ShowModal();
+    chantsWindow_ = nullptr;
 }
 
 void MainWindow::ShowFileMenu(const std::string& source, POINT at) {
-    if (actionRunning_) {
+    if (!flows_->OffersFileMenu()) {
         return;
     }
     constexpr UINT_PTR kCutAndFade = 1;
     const HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuW(menu, MF_STRING, kCutAndFade, Wide(texts_[TextKey::CutAndFade]).c_str());
+    ::AppendMenuW(menu, MF_STRING, kCutAndFade, Wide(texts()[TextKey::CutAndFade]).c_str());
     const auto chosen = static_cast<UINT_PTR>(
         ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY, at.x,
                          at.y, 0, window_, nullptr));
     ::DestroyMenu(menu);
     if (chosen == kCutAndFade) {
-        CutAndFade(source);
+        flows_->CutAndFade(source);
     }
 }
 
-void MainWindow::CutAndFade(const std::string& source) {
-    // The shaped file is the installer's source: it lives until the installation has ended.
-    std::optional<audio::ShapedSource> shaped;
-    RunAction([&] {
-        ChantShapingWindow shaping(window_, source, player_, texts_);
-        shapingWindow_ = &shaping;
-        if (auto taken = shaping.ShowModal()) {
-            shaped.emplace(std::move(*taken));
-        }
-        shapingWindow_ = nullptr;
-    });
-    if (shaped && window_ != nullptr) {
-        AskForIdAndInstall(shaped->path());
-    }
+std::optional<audio::ShapedSource> MainWindow::ShapeFile(const std::string& source) {
+    ChantShapingWindow shaping(window_, source, player_, texts());
+    shapingWindow_ = &shaping;
+    auto shaped = shaping.ShowModal();
+    shapingWindow_ = nullptr;
+    return shaped;
 }
 
-void MainWindow::ChooseFoundGame() {
-    const std::vector<FoundGame> games = FindInstalledGames();
+std::optional<std::size_t> MainWindow::ChooseGame(const std::vector<std::string>& entries,
+                                                  const std::string& noneFound) {
     const HMENU menu = ::CreatePopupMenu();
-    if (games.empty()) {
-        ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 1, Wide(texts_[TextKey::NoGameFound]).c_str());
+    if (entries.empty()) {
+        ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 1, Wide(noneFound).c_str());
     }
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        ::AppendMenuW(menu, MF_STRING, i + 1, Wide(GameMenuText(games[i])).c_str());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ::AppendMenuW(menu, MF_STRING, i + 1, Wide(entries[i]).c_str());
     }
     RECT button{};
     ::GetWindowRect(Control(kGamesButtonId), &button);
@@ -384,9 +306,10 @@ void MainWindow::ChooseFoundGame() {
         ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
                          button.left, button.bottom, 0, window_, nullptr));
     ::DestroyMenu(menu);
-    if (chosen >= 1 && chosen <= games.size()) {
-        gameFolderEdit_->SetText(games[chosen - 1].folder);
+    if (chosen >= 1 && chosen <= entries.size()) {
+        return chosen - 1;
     }
+    return std::nullopt;
 }
 
 void MainWindow::FilesDropped(HDROP drop) {
@@ -403,24 +326,7 @@ void MainWindow::FilesDropped(HDROP drop) {
     }
 }
 
-void MainWindow::InstallDroppedFiles() {
-    const std::vector<fs::path> files = std::move(droppedFiles_);
-    droppedFiles_.clear();
-    if (files.size() == 1) {
-        AskForIdAndInstall(Utf8FromPath(files.front()));
-    } else if (!files.empty()) {
-        InstallDropped(files);
-    }
-}
-
 void MainWindow::Close() {
-    if (actionRunning_) {
-        // A close request during an installation ends the program once it is complete.
-        closeAfterAction_ = true;
-        return;
-    }
-    closedState_ = EndState();
-    player_.Stop();
     ::DestroyWindow(window_);
     ::PostQuitMessage(0);
 }
@@ -430,21 +336,21 @@ void MainWindow::OnCommand(int id, int code) {
         case kEnglishSwitchId:
         case kRussianSwitchId:
             if (code == BN_CLICKED) {
-                LanguageSwitchClicked();
+                flows_->LanguageSwitched();
             }
             break;
         case kPlayOnClickId:
-            if (code == BN_CLICKED && !IsChecked(kPlayOnClickId)) {
-                player_.Stop();
+            if (code == BN_CLICKED) {
+                flows_->PlayOnClickSwitched();
             }
             break;
         case kFileListId:
             if (code == LBN_SELCHANGE) {
-                PreviewSelectedFile();
+                flows_->FileClicked(fileList_->SelectedFilePath());
             } else if (code == LBN_DBLCLK) {
                 // Every double click counts, whatever is under the mouse: the installer takes
                 // the file from the selection, not from the click.
-                AskForIdAndInstall(fileList_->SelectedFilePath());
+                flows_->InstallFile(fileList_->SelectedFilePath());
             }
             break;
         case kFolderListId:
@@ -462,12 +368,12 @@ void MainWindow::OnCommand(int id, int code) {
             break;
         case kChantsButtonId:
             if (code == BN_CLICKED) {
-                ShowChants();
+                flows_->ShowChants();
             }
             break;
         case kGamesButtonId:
             if (code == BN_CLICKED) {
-                ChooseFoundGame();
+                flows_->ChooseFoundGame();
             }
             break;
         default:
@@ -486,7 +392,7 @@ LRESULT MainWindow::ColourControl(HDC dc, HWND control) {
 LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
-            if (lParam != 0 && window_ != nullptr && fileList_ != nullptr) {
+            if (lParam != 0 && window_ != nullptr && flows_ != nullptr) {
                 OnCommand(LOWORD(wParam), HIWORD(wParam));
             }
             return 0;
@@ -536,11 +442,14 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_DROPFILES:
             FilesDropped(reinterpret_cast<HDROP>(wParam));
             return 0;
-        case kInstallDroppedMessage:
-            InstallDroppedFiles();
+        case kInstallDroppedMessage: {
+            const std::vector<fs::path> files = std::move(droppedFiles_);
+            droppedFiles_.clear();
+            flows_->Dropped(files);
             return 0;
+        }
         case WM_CLOSE:
-            Close();
+            flows_->RequestClose();
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
@@ -550,8 +459,8 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             }
             return 0;
         case WM_DESTROY:
-            if (!closedState_) {
-                closedState_ = EndState();
+            if (flows_) {
+                flows_->KeepEndState();
             }
             window_ = nullptr;
             return 0;

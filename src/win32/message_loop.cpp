@@ -1,7 +1,8 @@
 #include "win32/message_loop.h"
 
-#include <atomic>
-#include <thread>
+#include <variant>
+
+#include "app/background_run.h"
 
 namespace stadivox::win32 {
 
@@ -34,23 +35,48 @@ std::optional<int> ProcessPendingMessages(HWND dialog) {
     return quit;
 }
 
-std::optional<int> RunAsideServingMessages(const HWND& dialog, const std::function<void()>& work) {
+WakeEvent::WakeEvent() : event_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+WakeEvent::~WakeEvent() {
+    ::CloseHandle(event_);
+}
+
+std::function<void()> WakeEvent::Setter() const {
+    return [event = event_] { ::SetEvent(event); };
+}
+
+std::optional<int> ServeMessagesUntil(const HWND& dialog, const WakeEvent& news,
+                                      const std::function<bool()>& finished,
+                                      const std::function<void()>& onNews) {
     std::optional<int> quit;
-    std::atomic<bool> finished = false;
-    const std::jthread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            // Nothing may end the program from here.
-        }
-        finished = true;
-    });
-    while (!finished) {
+    for (;;) {
         if (const auto asked = ProcessPendingMessages(dialog)) {
             quit = asked;
         }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        if (onNews) {
+            onNews();
+        }
+        if (finished()) {
+            return quit;
+        }
+        // News set after the look at `finished` ends the wait, as does a message that came
+        // after the queue was emptied.
+        const HANDLE event = news.handle();
+        ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
+}
+
+std::optional<int> RunAsideServingMessages(const HWND& dialog, const std::function<void()>& work) {
+    const WakeEvent news;
+    BackgroundRun<std::monostate> run(
+        [&](const BackgroundRun<std::monostate>::Report&)
+            -> std::expected<std::monostate, std::string> {
+            work();
+            return std::monostate{};
+        },
+        news.Setter());
+    const auto quit = ServeMessagesUntil(dialog, news, [&] { return run.finished(); });
+    run.TakeResult();
     return quit;
 }
 

@@ -16,9 +16,32 @@ int RunMessageLoop(HWND window);
 // not lost: its exit code is returned, for the caller to post again once the step has ended.
 std::optional<int> ProcessPendingMessages(HWND dialog);
 
-// Runs `work` on a worker thread while this thread serves its messages, as
-// ProcessPendingMessages does (`dialog` is read anew each round: the window may go meanwhile),
-// and returns once the work has ended. The work returns its failures as values; anything thrown
+// An event that a worker thread sets to wake the thread waiting for it in ServeMessagesUntil.
+class WakeEvent {
+public:
+    WakeEvent();
+    WakeEvent(const WakeEvent&) = delete;
+    WakeEvent& operator=(const WakeEvent&) = delete;
+    ~WakeEvent();
+
+    // What the worker calls with news; it may outlive no WakeEvent.
+    std::function<void()> Setter() const;
+    HANDLE handle() const { return event_; }
+
+private:
+    HANDLE event_;
+};
+
+// Serves this thread's messages, as ProcessPendingMessages does (`dialog` is read anew each
+// round: the window may go meanwhile), until `finished` holds, sleeping between rounds until a
+// message arrives or `news` is set; `onNews`, when given, is called after each round. A quit
+// request met meanwhile is returned, for the caller to post again once it is done.
+std::optional<int> ServeMessagesUntil(const HWND& dialog, const WakeEvent& news,
+                                      const std::function<bool()>& finished,
+                                      const std::function<void()>& onNews = {});
+
+// Runs `work` on a worker thread (a BackgroundRun) while this thread serves its messages, and
+// returns once the work has ended. The work returns its failures as values; anything thrown
 // anyway ends on its thread. A quit request met meanwhile is returned, for the caller to post
 // again once it is done.
 std::optional<int> RunAsideServingMessages(const HWND& dialog, const std::function<void()>& work);

@@ -4,18 +4,12 @@ namespace stadivox::win32 {
 
 // settings.ini lies beside the program.
 Program::Program(ProgramEnvironment environment, std::unique_ptr<audio::AudioOutput> output)
-    : RunningProgram(environment.programFolder, *environment.messages, std::move(output)),
+    : RunningProgram(environment.programFolder, environment.messages, std::move(output)),
       environment_(std::move(environment)) {
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowEnvironment{environment_.programFolder, environment_.messages,
                               environment_.folderDialog, environment_.random},
-        ReadStartUp(*environment_.registry), player());
-    idDialog_ = std::make_unique<ChantIdDialog>(mainWindow_->hwnd(), *environment_.messages,
-                                                mainWindow_->texts());
-    mainWindow_->SetIdDialog(idDialog_.get());
-    mainWindow_->onLanguageChanged = [this](const LanguageTexts& texts) {
-        idDialog_->SetCaptions(texts);
-    };
+        ReadStartUp(environment_.registry), player());
     mainWindow_->onSessionEnding = [this] { SaveSettings(); };
 }
 

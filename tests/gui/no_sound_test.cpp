@@ -15,13 +15,14 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     test::MessageRecorder messages;
     WinePrefixRegistry registry(prefix.path());
     test::AnsweringFolderDialog folders;
+    test::AnsweringQuestions questions;
     program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
     const auto started = Program::Start(ProgramEnvironment{
         program.path(),
-        &registry,
-        &messages,
-        &folders,
-        nullptr,
+        registry,
+        messages,
+        folders,
+        questions,
         {},
         [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); },
         {}});

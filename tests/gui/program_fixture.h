@@ -87,10 +87,10 @@ protected:
         registry = std::make_unique<WinePrefixRegistry>(prefix.path());
         running = qt::Program::Start(qt::ProgramEnvironment{
             program.path(),
-            registry.get(),
-            &messages,
-            &folderDialog,
-            &questions,
+            *registry,
+            messages,
+            folderDialog,
+            questions,
             [](int) { return 1; },
             [] { return std::unique_ptr<audio::AudioOutput>(audio::QtAudioOutput::OpenDefault()); },
             {}});

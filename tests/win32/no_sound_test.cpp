@@ -16,13 +16,22 @@
 namespace stadivox {
 namespace {
 
+// No folder is ever asked for: the program ends before any window.
+class NoFolderDialog final : public win32::FolderDialog {
+public:
+    std::optional<std::string> ChooseFolder(HWND, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
 TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     test::TempFolder program;
     test::GameKeys keys;
     test::MessageRecorder messages;
+    NoFolderDialog folders;
     program.Write("english.lng", "[Lang]\r\nErrorSound=never read at this point\r\n");
     const auto started = win32::Program::Start(win32::ProgramEnvironment{
-        program.path(), &SystemGameRegistry(), &messages, nullptr, {}, [] {
+        program.path(), SystemGameRegistry(), messages, folders, {}, [] {
             return std::unique_ptr<audio::AudioOutput>(audio::WaveOutAudioOutput::OpenDefault());
         }});
     EXPECT_EQ(started, nullptr);

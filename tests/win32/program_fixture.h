@@ -62,8 +62,8 @@ protected:
 
     void Start() {
         running = win32::Program::Start(
-            win32::ProgramEnvironment{program.path(), &SystemGameRegistry(), messageService,
-                                      &folderDialog, [](int) { return 1; },
+            win32::ProgramEnvironment{program.path(), SystemGameRegistry(), *messageService,
+                                      folderDialog, [](int) { return 1; },
                                       [] {
                                           return std::unique_ptr<audio::AudioOutput>(
                                               audio::WaveOutAudioOutput::OpenDefault());
