@@ -178,6 +178,62 @@ TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
     EXPECT_EQ(List(), list);
 }
 
+// An install says on the main window's status line what it did, a replacement that Undo takes
+// it back, while the dialog still closes without a box.
+TEST_F(InstallRoad, TheStatusLineSaysWhatTheInstallDid) {
+    const HWND status = Control(kStatusLineId);
+    EXPECT_EQ(Text(status), "");
+    InstallByDoubleClick("chant.wav", L"9");
+    EXPECT_EQ(Text(status), "Installed player 9");
+    EXPECT_TRUE(::IsWindowVisible(status));
+    InstallByDoubleClick("other.wav", L"9");
+    EXPECT_EQ(Text(status),
+              "Installed player 9 (replaced the chant before; Undo in the chants "
+              "window takes it back)");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// With a target saved, the dialog says it levels the chant; the switch clicked off installs the
+// file as it is and turns the setting off for good.
+TEST_F(InstallRoad, TheLevellingSwitchInstallsAsItIsAndTurnsTheSettingOff) {
+    Stop();
+    music.Write("level.wav", test::ToneWav(3, 0.5));
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
+                  "\r\nPlaySample=0\r\nLoudness=-20\r\n");
+    Start();
+    Main().folderList().MoveTo(music.path());
+    const HWND levelling = DialogControl(kLevellingSwitchId);
+    std::string shownText;
+    bool wholeSwitchInside = false;
+    InstallByDoubleClick("level.wav", L"7", [&] {
+        shownText =
+            ::IsWindowVisible(levelling) && test::IsChecked(levelling) ? Text(levelling) : "";
+        RECT client{};
+        ::GetClientRect(Dialog().hwnd(), &client);
+        RECT placed{};
+        ::GetWindowRect(levelling, &placed);
+        ::MapWindowPoints(nullptr, Dialog().hwnd(), reinterpret_cast<POINT*>(&placed), 2);
+        wholeSwitchInside = placed.right <= client.right && placed.bottom <= client.bottom;
+        test::Click(levelling);
+    });
+    EXPECT_EQ(shownText, "Levelled to -20.0 LUFS on the way in");
+    EXPECT_TRUE(wholeSwitchInside);
+    EXPECT_TRUE(test::ReadBytes(Sounds() / "fm_pl_7.wav") == test::ReadBytes(music / "level.wav"))
+        << "copied as it is";
+    bool shownAgain = true;
+    RECT client{};
+    InstallByDoubleClick("chant.wav", L"8", [&] {
+        shownAgain = ::IsWindowVisible(levelling);
+        ::GetClientRect(Dialog().hwnd(), &client);
+    });
+    EXPECT_FALSE(shownAgain);
+    const UINT dpi = DpiOf(Dialog().hwnd());
+    EXPECT_EQ(client.right, Scale(183, dpi)) << "the designed size without the switch";
+    EXPECT_EQ(client.bottom, Scale(107, dpi));
+    CloseAndRunToTheEnd();
+    EXPECT_EQ(test::ReadBytes(program / "settings.ini").find("Loudness=-20"), std::string::npos);
+}
+
 TEST_F(InstallRoad, UpperCaseExtensionInstallsNothingAndCloses) {
     const DialogState dialog = InstallByDoubleClick("LOUD.WAV", L"9");
     EXPECT_TRUE(dialog.opened);
