@@ -106,6 +106,42 @@ TEST_F(InstallRoad, WavForAPlayerKeepsTheIdsZeros) {
     EXPECT_TRUE(::IsWindowEnabled(Window())) << "the action has ended";
 }
 
+// The progress window shows its whole title in its title bar and offers no close box: a
+// decoding is never stopped halfway.
+TEST_F(InstallRoad, ProgressWindowShowsItsWholeTitleAndNoCloseBox) {
+    bool seen = false;
+    LONG_PTR style = 0;
+    int width = 0;
+    int title = 0;
+    const test::WhenReady watch(
+        [this] { return Dialog().progress().window() != nullptr; },
+        [&] {
+            const HWND window = Dialog().progress().window();
+            seen = true;
+            style = ::GetWindowLongPtrW(window, GWL_STYLE);
+            RECT outer{};
+            ::GetWindowRect(window, &outer);
+            width = outer.right - outer.left;
+            NONCLIENTMETRICSW metrics{};
+            metrics.cbSize = sizeof metrics;
+            ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+            const HFONT font = ::CreateFontIndirectW(&metrics.lfSmCaptionFont);
+            const HDC dc = ::GetDC(window);
+            const HGDIOBJ before = ::SelectObject(dc, font);
+            const std::wstring caption = Wide(kEncodingCaption);
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+            ::SelectObject(dc, before);
+            ::ReleaseDC(window, dc);
+            ::DeleteObject(font);
+            title = extent.cx;
+        });
+    InstallByDoubleClick("long.mp3", L"5");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(style & WS_SYSMENU, 0) << "no system menu, so no close box";
+    EXPECT_GT(width, title + 2 * ::GetSystemMetrics(SM_CXSMSIZE)) << "the title is not cut";
+}
+
 TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
     bool progressShown = false;
     const test::WhenReady watch(
