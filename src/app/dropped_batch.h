@@ -23,11 +23,17 @@ struct DroppedBatchSteps {
     std::function<std::expected<BatchResult, std::string>(const BatchPlan& plan)> install;
 };
 
-// Files dropped on the main window go in as one batch, levelled as the setting asks. The
-// summary to show; empty when the player chose no kind, and nothing was installed.
-std::optional<Message> InstallDroppedBatch(const std::vector<fs::path>& files,
-                                           const LoudnessSetting& loudness,
-                                           const LanguageTexts& texts,
-                                           const DroppedBatchSteps& steps);
+// What a drop ended with: the summary box and the main window's status line; both empty when
+// the player chose no kind, and nothing was installed.
+struct DroppedBatchOutcome {
+    std::optional<Message> summary;
+    std::optional<std::string> status;
+};
+
+// Files dropped on the main window go in as one batch, levelled as the setting asks (which the
+// summary and the status line say). The kind of a bare ID is asked only when a file is one.
+DroppedBatchOutcome InstallDroppedBatch(const std::vector<fs::path>& files,
+                                        const LoudnessSetting& loudness, const LanguageTexts& texts,
+                                        const DroppedBatchSteps& steps);
 
 }  // namespace stadivox

@@ -10,15 +10,19 @@ void IdDialog::SetTexts(const LanguageTexts& texts) {
     view_.ShowCaptions(texts_);
 }
 
-void IdDialog::AskAndInstall(std::string source, GameFolder game, LoudnessSetting loudness) {
+IdDialogOutcome IdDialog::AskAndInstall(std::string source, GameFolder game,
+                                        LoudnessSetting loudness) {
     source_ = std::move(source);
     game_ = std::move(game);
     loudness_ = loudness;
+    status_.reset();
     closeRequested_ = false;
     view_.ClearId();
+    view_.ShowLevelling(OnTheWayInText(loudness_, texts_));
     view_.ShowModal();
     view_.ClearId();
     game_.reset();
+    return {std::move(status_), loudness_};
 }
 
 void IdDialog::Confirm() {
@@ -26,13 +30,23 @@ void IdDialog::Confirm() {
         return;
     }
     installing_ = true;
+    if (loudness_.mode != LoudnessMode::Off && !view_.LevellingKept()) {
+        loudness_.mode = LoudnessMode::Off;
+    }
+    InstallRequest request{source_, *game_, view_.TypedId(), view_.ChosenKind()};
+    // Whether a chant was there before: the status line says Undo brings it back.
+    const bool replacing =
+        !request.id.empty() &&
+        IsExistingFile(PathFromUtf8(request.game.ChantFile(request.kind, request.id)));
     const InstallResult result = InstallLevelledBySetting(
-        InstallRequest{source_, *game_, view_.TypedId(), view_.ChosenKind()}, loudness_,
-        [this](const std::function<void()>& work) { view_.RunAside(work); },
+        request, loudness_, [this](const std::function<void()>& work) { view_.RunAside(work); },
         [this](const std::string& source, const std::string& target) {
             return view_.Decode(source, target);
         });
     installing_ = false;
+    if (auto status = StatusFor(result, request, replacing, texts_)) {
+        status_ = std::move(status);
+    }
     const InstallFeedback feedback = FeedbackFor(result, texts_);
     if (feedback.message) {
         messages_.Show(*feedback.message);

@@ -1,5 +1,7 @@
 #include "app/install_feedback.h"
 
+#include "app/chant_texts.h"
+
 namespace stadivox {
 
 Message TextMessage(const LanguageTexts& texts, TextKey key, MessageIcon icon) {
@@ -49,6 +51,32 @@ InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& te
                     false};
     }
     return {std::nullopt, false};
+}
+
+std::string HistoryDroppedText(const std::vector<std::string>& dropped,
+                               const LanguageTexts& texts) {
+    std::string text;
+    for (const std::string& change : dropped) {
+        text += "; " + Filled(texts[TextKey::HistoryFull], {{"%CHANGE%", change}});
+    }
+    return text;
+}
+
+std::optional<std::string> StatusFor(const InstallResult& result, const InstallRequest& request,
+                                     bool replaced, const LanguageTexts& texts) {
+    const bool tried = result ? !result->file.empty() : result.error().error != InstallError::NoId;
+    if (!tried) {
+        return std::nullopt;
+    }
+    const TextKey key = !result    ? TextKey::StatusNotInstalled
+                        : replaced ? TextKey::StatusReplaced
+                                   : TextKey::StatusInstalled;
+    std::string status =
+        Filled(texts[key], {{"%KIND%", KindWord(request.kind, texts)}, {"%ID%", request.id}});
+    if (result) {
+        status += HistoryDroppedText(result->historyDropped, texts);
+    }
+    return status;
 }
 
 Message MessageFor(SoundsFolderError error, const LanguageTexts& texts) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/language_texts.h"
 #include "app/message.h"
@@ -19,6 +21,16 @@ struct InstallFeedback {
 };
 
 InstallFeedback FeedbackFor(const InstallResult& result, const LanguageTexts& texts);
+
+// The main window's status line after the ID dialog's install of `request`: the chant installed
+// (saying so when it replaced one: Undo takes it back), or not; then each change the history
+// dropped to make room. Empty when nothing was tried (no ID, a source the dialog does not take).
+std::optional<std::string> StatusFor(const InstallResult& result, const InstallRequest& request,
+                                     bool replaced, const LanguageTexts& texts);
+
+// What the history dropped, as the status line tells it after the change: "; the history is
+// full: the ... can no longer be undone" for each; empty when it dropped nothing.
+std::string HistoryDroppedText(const std::vector<std::string>& dropped, const LanguageTexts& texts);
 
 // The message for a game folder that cannot take chants; the ID dialog is then not shown.
 Message MessageFor(SoundsFolderError error, const LanguageTexts& texts);

@@ -111,6 +111,14 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"WavOversized",
      "Этот WAV-файл намного больше своего звука: кричалкой он быть не может. Ничего не "
      "установлено."},
+    {"StatusInstalled", "Установлено: %KIND% %ID%"},
+    {"StatusReplaced",
+     "Установлено: %KIND% %ID% (заменена прежняя кричалка; «Отменить» в окне кричалок вернёт её)"},
+    {"StatusNotInstalled", "Не установлено: %KIND% %ID%"},
+    {"StatusBatchFailed", "Ничего не установлено"},
+    {"HistoryFull", "история заполнена: «%CHANGE%» больше нельзя отменить"},
+    {"LevelledOnTheWayIn", "Громкость при установке: %TARGET%"},
+    {"NoGameHint", "Игра не найдена: поищите снова кнопкой %BUTTON%"},
 }};
 // A key added to TextKey without its entry would leave an empty name at the table's end.
 static_assert(std::ranges::none_of(kEntries, [](const TextEntry& entry) {

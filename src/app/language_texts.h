@@ -127,6 +127,17 @@ enum class TextKey : std::size_t {
     WavNoSound,
     WavCutShort,
     WavOversized,
+    // The main window's status line after an install (%KIND% and %ID% of the chant), a batch
+    // that could not run, and each change the history dropped to make room (%CHANGE%).
+    StatusInstalled,
+    StatusReplaced,
+    StatusNotInstalled,
+    StatusBatchFailed,
+    HistoryFull,
+    // The ID dialog's switch that says a loudness target will be applied (%TARGET%); the hint
+    // beside a game folder that is no game, naming the games button (%BUTTON%).
+    LevelledOnTheWayIn,
+    NoGameHint,
     // Not a key: the number of keys, whatever is added above.
     Count,
 };

@@ -18,9 +18,22 @@ void MainWindowFlows::Start(const StartUpState& start) {
         view_.CheckLanguages(start.EnglishStaysChecked(), start.russian);
     }
     view_.ShowGameFolder(start.gameFolder);
+    if (start.gameFolderIsLastResort) {
+        lastResortFolder_ = start.gameFolder;
+    }
     loudness_ = start.loudness;
     loadedLanguage_ = CheckedLanguage();
     LoadLanguage(start.UsesRussianTexts());
+}
+
+void MainWindowFlows::ShowNoGameHint() {
+    if (lastResortFolder_ && view_.GameFolderText() == *lastResortFolder_) {
+        view_.ShowNoGameHint(
+            Filled(texts_[TextKey::NoGameHint], {{"%BUTTON%", texts_[TextKey::GamesFound]}}));
+    } else {
+        lastResortFolder_.reset();
+        view_.ShowNoGameHint(std::nullopt);
+    }
 }
 
 void MainWindowFlows::MoveToSavedFolder(const std::string& folder) {
@@ -94,6 +107,7 @@ void MainWindowFlows::LoadLanguage(bool russian) {
     texts_ = LoadLanguageTexts(LanguageFilePath(services_.programFolder, russian));
     view_.ShowTexts(texts_);
     services_.idDialog.SetTexts(texts_);
+    ShowNoGameHint();
 }
 
 void MainWindowFlows::RunAction(const std::function<void()>& action) {
@@ -126,7 +140,13 @@ void MainWindowFlows::InstallFile(const std::string& source) {
     if (!game) {
         return;
     }
-    RunAction([&] { services_.idDialog.AskAndInstall(source, *game, loudness_); });
+    RunAction([&] {
+        IdDialogOutcome outcome = services_.idDialog.AskAndInstall(source, *game, loudness_);
+        loudness_ = outcome.loudness;
+        if (outcome.status) {
+            view_.ShowStatus(*outcome.status);
+        }
+    });
 }
 
 void MainWindowFlows::Dropped(const std::vector<fs::path>& files) {
@@ -142,7 +162,7 @@ void MainWindowFlows::InstallBatch(const std::vector<fs::path>& files) {
     if (!game) {
         return;
     }
-    const auto summary = InstallDroppedBatch(
+    const auto outcome = InstallDroppedBatch(
         files, loudness_, texts_,
         {[this] { return view_.ChooseKind(texts_); },
          [&](const BatchPlan& plan) {
@@ -150,8 +170,11 @@ void MainWindowFlows::InstallBatch(const std::vector<fs::path>& files) {
              RunAction([&] { result = view_.InstallBatch(*game, plan, texts_); });
              return result;
          }});
-    if (summary) {
-        services_.messages.Show(*summary);
+    if (outcome.status) {
+        view_.ShowStatus(*outcome.status);
+    }
+    if (outcome.summary) {
+        services_.messages.Show(*outcome.summary);
     }
 }
 
@@ -190,6 +213,7 @@ void MainWindowFlows::ChooseFoundGame() {
     const auto chosen = view_.ChooseGame(entries, texts_[TextKey::NoGameFound]);
     if (chosen && *chosen < games.size()) {
         view_.ShowGameFolder(games[*chosen].folder);
+        ShowNoGameHint();
     }
 }
 

@@ -47,6 +47,10 @@ public:
     // The labels and buttons in the language just loaded.
     virtual void ShowTexts(const LanguageTexts& texts) = 0;
     virtual void StartCredit() = 0;
+    // The status line under the controls: what the last install or drop came to.
+    virtual void ShowStatus(const std::string& status) = 0;
+    // The hint beside the game folder that it holds no game found (`hint`), or none.
+    virtual void ShowNoGameHint(const std::optional<std::string>& hint) = 0;
 
     // Runs `action` with the window disabled; then the window is the active one again, with the
     // keyboard in the control that had it.
@@ -140,6 +144,8 @@ private:
     // an action is under way.
     std::optional<GameFolder> PreparedGame();
     void InstallBatch(const std::vector<fs::path>& files);
+    // The hint while the game folder is still the last resort the program showed at start.
+    void ShowNoGameHint();
 
     enum class Language { None, English, Russian };
     Language CheckedLanguage() const;
@@ -150,6 +156,8 @@ private:
     // The loudness target: changed in the Installed chants window, used by the ID dialog.
     LoudnessSetting loudness_;
     Language loadedLanguage_ = Language::English;
+    // The game folder shown at start when no game was found, the hint's subject.
+    std::optional<std::string> lastResortFolder_;
     std::optional<Settings> endState_;
     bool actionRunning_ = false;
     bool closeAfterAction_ = false;

@@ -187,6 +187,17 @@ Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
                    MessageModality::TaskModal, kApplicationTitle};
 }
 
+std::optional<std::string> OnTheWayInText(const LoudnessSetting& setting,
+                                          const LanguageTexts& texts) {
+    const std::optional<LoudnessTarget> target = TargetOf(setting);
+    if (!target) {
+        return std::nullopt;
+    }
+    return Filled(
+        texts[TextKey::LevelledOnTheWayIn],
+        {{"%TARGET%", target->lufs ? Lufs(*target->lufs) : texts[TextKey::LevelGameMedian]}});
+}
+
 bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& setting) {
     return setting.mode != LoudnessMode::Off && !request.id.empty() &&
            request.game.HasMatchSoundsList() && ConfirmTakesSource(request.source) &&
@@ -236,10 +247,18 @@ InstallResult InstallLevelledBySetting(
     if (!*levelled) {
         return std::unexpected(levelled->error());
     }
+    // The levelled file is one the game plays; a WAV source it could not play was still
+    // converted, and the player is told so as without levelling.
+    const bool converts =
+        HasWavName(request.source) && RoadOf(PathFromUtf8(request.source)) != SourceRoad::Copy;
     if (**levelled) {
         request.source = (**levelled)->path();
     }
-    return InstallChant(request, decode);
+    InstallResult result = InstallChant(request, decode);
+    if (result && !result->file.empty()) {
+        result->convertedWav = result->convertedWav || converts;
+    }
+    return result;
 }
 
 BatchPlan LevelledBySetting(BatchPlan plan, const LoudnessSetting& setting) {

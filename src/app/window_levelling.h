@@ -87,6 +87,11 @@ Message LevelEndMessage(const std::expected<LevelOutcome, std::string>& outcome,
 // regular file); otherwise the install goes as it always has and says what it always said.
 bool LevelsOnTheWayIn(const InstallRequest& request, const LoudnessSetting& setting);
 
+// What the ID dialog and a drop say while the setting levels every install on its way in:
+// "Levelled to -16.0 LUFS on the way in"; empty while it is off.
+std::optional<std::string> OnTheWayInText(const LoudnessSetting& setting,
+                                          const LanguageTexts& texts);
+
 // The source decoded and levelled to the target into a temporary WAV file for the install to
 // copy; empty when the source is silent (nothing to level: it goes in as it is). A source that
 // cannot be decoded fails as a decoding does. Meant for a worker thread: nothing is thrown.

@@ -1,11 +1,13 @@
 #include "gui/chant_id_dialog.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QValidator>
 
 #include "app/window_texts.h"
+#include "gui/shown_text.h"
 #include "gui/window_font.h"
 #include "ui_chant_id_dialog.h"
 
@@ -21,6 +23,10 @@ public:
         return IsAcceptableIdText(input.toStdString()) ? Acceptable : Invalid;
     }
 };
+
+constexpr int kDesignedWidth = 183;
+constexpr int kDesignedHeight = 107;
+constexpr int kMargin = 8;
 
 }  // namespace
 
@@ -47,6 +53,7 @@ ChantIdDialog::ChantIdDialog(MessageService& messages)
     ui_->idEdit->installEventFilter(this);
     connect(ui_->installButton, &QPushButton::clicked, this, [this] { flow_.Confirm(); });
     ui_->playerRadio->setChecked(true);
+    ShowLevelling(std::nullopt);
     ShowCaptions(flow_.texts());
 }
 
@@ -56,6 +63,25 @@ void ChantIdDialog::ShowCaptions(const LanguageTexts& texts) {
     ui_->playerRadio->setText(QString::fromStdString(texts[TextKey::Player]));
     ui_->teamRadio->setText(QString::fromStdString(texts[TextKey::Team]));
     ui_->installButton->setText(QString::fromStdString(texts[TextKey::InstallButton]));
+}
+
+void ChantIdDialog::ShowLevelling(const std::optional<std::string>& line) {
+    // The designed size without the switch; with it, a row below the button, as wide as its
+    // caption needs.
+    ui_->levellingCheck->setVisible(line.has_value());
+    QSize size(kDesignedWidth, kDesignedHeight);
+    if (line) {
+        ui_->levellingCheck->setText(ToText(*line));
+        ui_->levellingCheck->setChecked(true);
+        ui_->levellingCheck->adjustSize();
+        const QRect row = ui_->levellingCheck->geometry();
+        size = size.expandedTo(QSize(row.right() + 1 + kMargin, row.bottom() + 1 + kMargin));
+    }
+    setFixedSize(size);
+}
+
+bool ChantIdDialog::LevellingKept() const {
+    return ui_->levellingCheck->isChecked();
 }
 
 void ChantIdDialog::ShowModal() {

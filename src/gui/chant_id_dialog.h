@@ -42,6 +42,8 @@ private:
     ChantKind ChosenKind() const override;
     void ShowCaptions(const LanguageTexts& texts) override;
     void ClearId() override;
+    void ShowLevelling(const std::optional<std::string>& line) override;
+    bool LevellingKept() const override;
     void ShowModal() override;
     void Close() override;
     void RunAside(const std::function<void()>& work) override;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,6 +14,15 @@
 #include "audio/decode_to_wav.h"
 
 namespace stadivox::qt {
+
+int TitleWidth(const QWidget& window) {
+    // The title bar's own room (icon, frame, a button) around the caption's text, which a
+    // title bar writes larger than a dialog's text.
+    constexpr int kTitleBarRoom = 96;
+    QFont title = window.font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) * 5 / 4 + kTitleBarRoom;
+}
 
 std::expected<void, std::string> EncodingProgress::Decode(const std::string& source,
                                                           const std::string& target) {
@@ -55,6 +65,8 @@ void EncodingProgress::Show(bool busy) {
     dialog_->setMinimumDuration(0);
     dialog_->setValue(0);
     dialog_->adjustSize();
+    // The window is as wide as its title needs: the title bar is all the window says.
+    dialog_->resize(std::max(dialog_->width(), TitleWidth(*dialog_)), dialog_->height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         dialog_->move(screen->geometry().center() - dialog_->rect().center());
     }

@@ -11,6 +11,9 @@
 
 namespace stadivox::qt {
 
+// How wide a window must be for its title bar to show the whole title.
+int TitleWidth(const QWidget& window);
+
 // Decodes a file into a WAV file with the progress window shown: a small tool window centred on
 // the desktop, titled "Encoding to waw...", a bar from 0 to 100 and no way to cancel or close
 // it. The windows handle their pending events after every block, so they stay responsive and

@@ -77,6 +77,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
     SetColours(ui_->fileList, QPalette::Base, QColor(192, 192, 192));
     SetColours(ui_->fileList, QPalette::Text, QColor(0, 0, 128));
     SetColours(ui_->creditLabel, QPalette::WindowText, QColor(128, 128, 128));
+    SetColours(ui_->noGameHint, QPalette::WindowText, QColor(128, 0, 0));
+    ui_->noGameHint->hide();
     ui_->folderList->setIconSize(QSize(16, 16));
     ui_->fileList->setIconSize(QSize(16, 16));
 
@@ -174,6 +176,15 @@ void MainWindow::ShowTexts(const LanguageTexts& texts) {
 
 void MainWindow::StartCredit() {
     ui_->creditLabel->Start();
+}
+
+void MainWindow::ShowStatus(const std::string& status) {
+    ui_->statusLabel->setText(ToText(status));
+}
+
+void MainWindow::ShowNoGameHint(const std::optional<std::string>& hint) {
+    ui_->noGameHint->setText(hint ? ToText(*hint) : QString());
+    ui_->noGameHint->setVisible(hint.has_value());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/window_texts.h"
@@ -60,9 +61,7 @@ void ChantIdDialog::CreateControls(HWND dialog) {
     SetWindowTextUtf8(dialog, kIdDialogCaption);
     const UINT dpi = DpiOf(owner_);
     fonts_ = std::make_unique<WindowFonts>(dpi);
-    const SIZE size = OuterSize(id_dialog_layout::kClientWidth, id_dialog_layout::kClientHeight,
-                                kStyle, WS_EX_DLGMODALFRAME, dpi);
-    ::SetWindowPos(dialog, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    SizeClient(id_dialog_layout::kClientWidth, id_dialog_layout::kClientHeight);
 
     const HWND label = MakeControl(dialog, L"STATIC", "", SS_LEFT | SS_NOPREFIX, kIdLabelId);
     SetWindowTextUtf8(label, kIdLabelText);
@@ -77,6 +76,9 @@ void ChantIdDialog::CreateControls(HWND dialog) {
     const HWND install = MakeControl(dialog, L"BUTTON", "",
                                      WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, kInstallButtonId);
     ::SendMessageW(dialog, DM_SETDEFID, kInstallButtonId, 0);
+    const HWND levelling =
+        MakeControl(dialog, L"BUTTON", "", WS_TABSTOP | BS_AUTOCHECKBOX, kLevellingSwitchId);
+    ::ShowWindow(levelling, SW_HIDE);
     ::SendMessageW(player, BM_SETCHECK, BST_CHECKED, 0);
 
     PlaceScaled(label, id_dialog_layout::kIdLabel, dpi);
@@ -84,11 +86,52 @@ void ChantIdDialog::CreateControls(HWND dialog) {
     PlaceScaled(player, id_dialog_layout::kPlayerSwitch, dpi);
     PlaceScaled(team, id_dialog_layout::kTeamSwitch, dpi);
     PlaceScaled(install, id_dialog_layout::kInstallButton, dpi);
+    PlaceScaled(levelling, id_dialog_layout::kLevellingSwitch, dpi);
     SetFont(label, fonts_->idLabel());
     SetFont(edit, fonts_->regular());
     SetFont(player, fonts_->bold());
     SetFont(team, fonts_->bold());
     SetFont(install, fonts_->regular());
+    SetFont(levelling, fonts_->regular());
+}
+
+void ChantIdDialog::SizeClient(int width, int height) {
+    const UINT dpi = DpiOf(owner_);
+    const SIZE size = OuterSize(width, height, kStyle, WS_EX_DLGMODALFRAME, dpi);
+    ::SetWindowPos(dialog_, nullptr, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChantIdDialog::ShowLevelling(const std::optional<std::string>& line) {
+    using namespace id_dialog_layout;
+    const HWND levelling = Control(kLevellingSwitchId);
+    if (!line) {
+        ::ShowWindow(levelling, SW_HIDE);
+        SizeClient(kClientWidth, kClientHeight);
+        return;
+    }
+    SetWindowTextUtf8(levelling, *line);
+    ::SendMessageW(levelling, BM_SETCHECK, BST_CHECKED, 0);
+    // The switch as wide as its caption, in designed pixels; the dialog around it.
+    const UINT dpi = DpiOf(owner_);
+    const std::wstring text = Wide(*line);
+    const HDC dc = ::GetDC(levelling);
+    const HGDIOBJ before = ::SelectObject(dc, fonts_->regular());
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, before);
+    ::ReleaseDC(levelling, dc);
+    const int width = std::max(kLevellingSwitch.width,
+                               kCheckBoxRoom + MulDiv(extent.cx, 96, static_cast<int>(dpi)) + 1);
+    PlaceScaled(levelling,
+                {kLevellingSwitch.left, kLevellingSwitch.top, width, kLevellingSwitch.height}, dpi);
+    SizeClient(std::max(kClientWidth, kLevellingSwitch.left + width + kMargin),
+               kLevellingSwitch.top + kLevellingSwitch.height + kMargin);
+    ::ShowWindow(levelling, SW_SHOWNA);
+}
+
+bool ChantIdDialog::LevellingKept() const {
+    return ::SendMessageW(Control(kLevellingSwitchId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void ChantIdDialog::ShowCaptions(const LanguageTexts& texts) {

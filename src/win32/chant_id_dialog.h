@@ -41,6 +41,8 @@ private:
     ChantKind ChosenKind() const override;
     void ShowCaptions(const LanguageTexts& texts) override;
     void ClearId() override;
+    void ShowLevelling(const std::optional<std::string>& line) override;
+    bool LevellingKept() const override;
     // The owner stays disabled until the dialog closes.
     void ShowModal() override;
     void Close() override;
@@ -51,6 +53,8 @@ private:
 
     void CreateControls(HWND dialog);
     void CentreOnDesktop();
+    // The dialog's client area at its designed size, or grown to `width` by `height`.
+    void SizeClient(int width, int height);
     // Whether the edit may take `inserted` in place of its selection.
     bool AcceptsInsertion(HWND edit, std::wstring_view inserted) const;
 

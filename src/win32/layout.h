@@ -18,11 +18,14 @@ enum ControlId : int {
     kBrowseButtonId,
     kChantsButtonId,
     kGamesButtonId,
+    kNoGameHintId,
+    kStatusLineId,
     kIdLabelId = 201,
     kIdEditId,
     kPlayerSwitchId,
     kTeamSwitchId,
     kInstallButtonId,
+    kLevellingSwitchId,
     kProgressBarId = 301,
     kProgressTextId,
     kChantFilterId = 401,
@@ -54,7 +57,8 @@ enum ControlId : int {
 // and height within its window's client area.
 namespace main_layout {
 inline constexpr int kClientWidth = 656;
-inline constexpr int kClientHeight = 522;
+// The designed 522 and two rows below the controls: the no-game hint and the status line.
+inline constexpr int kClientHeight = 556;
 inline constexpr POINT kPosition{223, 117};
 inline constexpr DesignedRect kEnglishSwitch{16, 2, 57, 17};
 inline constexpr DesignedRect kRussianSwitch{88, 2, 65, 17};
@@ -73,6 +77,9 @@ inline constexpr int kBrowseButtonWidth = 25;
 inline constexpr DesignedRect kChantsButton{574, 493, 75, 21};
 // In the free room right of the game folder label: the list of every game found.
 inline constexpr DesignedRect kGamesButton{100, 476, 150, 16};
+// Under the game folder: that it holds no game found, and what the last install came to.
+inline constexpr DesignedRect kNoGameHint{8, 518, 641, 16};
+inline constexpr DesignedRect kStatusLine{8, 536, 641, 16};
 inline constexpr int kDriveItemHeight = 16;
 inline constexpr int kFolderItemHeight = 17;
 inline constexpr int kFileItemHeight = 16;
@@ -88,6 +95,12 @@ inline constexpr DesignedRect kIdEdit{53, 14, 89, 21};
 inline constexpr DesignedRect kPlayerSwitch{20, 53, 65, 17};
 inline constexpr DesignedRect kTeamSwitch{100, 53, 81, 17};
 inline constexpr DesignedRect kInstallButton{8, 80, 169, 25};
+// Shown only while installs are levelled on their way in: a row below the button, as wide as its
+// caption needs; the dialog grows to hold it.
+inline constexpr DesignedRect kLevellingSwitch{8, 108, 169, 17};
+inline constexpr int kMargin = 8;
+// The room a check box's box takes before its caption.
+inline constexpr int kCheckBoxRoom = 20;
 }  // namespace id_dialog_layout
 
 namespace progress_layout {

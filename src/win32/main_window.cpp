@@ -21,6 +21,7 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr COLORREF kSkyBlue = RGB(166, 202, 240);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kMaroon = RGB(128, 0, 0);
 // Files dropped on the window are installed once the drop has been answered: the file manager
 // waits for that answer.
 constexpr UINT kInstallDroppedMessage = WM_APP + 1;
@@ -90,6 +91,9 @@ void MainWindow::CreateControls() {
     gameFolderEdit_ = std::make_unique<FolderEdit>(window_, environment_.folderDialog);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kGamesButtonId);
     MakeControl(window_, L"BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, kChantsButtonId);
+    MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kNoGameHintId);
+    ::ShowWindow(Control(kNoGameHintId), SW_HIDE);
+    MakeControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kStatusLineId);
     SetChecked(kEnglishSwitchId, true);
     SetChecked(kPlayOnClickId, true);
 }
@@ -117,12 +121,15 @@ void MainWindow::Layout() {
                 dpi_);
     PlaceScaled(Control(kChantsButtonId), kChantsButton, dpi_);
     PlaceScaled(Control(kGamesButtonId), kGamesButton, dpi_);
+    PlaceScaled(Control(kNoGameHintId), kNoGameHint, dpi_);
+    PlaceScaled(Control(kStatusLineId), kStatusLine, dpi_);
     ::SendMessageW(folderList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFolderItemHeight, dpi_));
     ::SendMessageW(fileList_->hwnd(), LB_SETITEMHEIGHT, 0, Scale(kFileItemHeight, dpi_));
 
-    for (const int id : {kEnglishSwitchId, kRussianSwitchId, kCreditLabelId, kPlayOnClickId,
-                         kGameFolderLabelId, kGameFolderEditId, kBrowseButtonId, kChantsButtonId,
-                         kGamesButtonId, kDriveComboId, kFolderListId, kFileListId}) {
+    for (const int id :
+         {kEnglishSwitchId, kRussianSwitchId, kCreditLabelId, kPlayOnClickId, kGameFolderLabelId,
+          kGameFolderEditId, kBrowseButtonId, kChantsButtonId, kGamesButtonId, kDriveComboId,
+          kFolderListId, kFileListId, kNoGameHintId, kStatusLineId}) {
         SetFont(Control(id), fonts_->regular());
     }
     FitGameFolderLabel();
@@ -215,6 +222,15 @@ void MainWindow::ShowTexts(const LanguageTexts& texts) {
 
 void MainWindow::StartCredit() {
     creditLabel_->Start();
+}
+
+void MainWindow::ShowStatus(const std::string& status) {
+    SetWindowTextUtf8(Control(kStatusLineId), status);
+}
+
+void MainWindow::ShowNoGameHint(const std::optional<std::string>& hint) {
+    SetWindowTextUtf8(Control(kNoGameHintId), hint.value_or(""));
+    ::ShowWindow(Control(kNoGameHintId), hint ? SW_SHOWNA : SW_HIDE);
 }
 
 void MainWindow::Show(int showCommand) {
@@ -385,6 +401,8 @@ LRESULT MainWindow::ColourControl(HDC dc, HWND control) {
     ::SetBkMode(dc, TRANSPARENT);
     if (control == creditLabel_->hwnd()) {
         ::SetTextColor(dc, kGrey);
+    } else if (control == Control(kNoGameHintId)) {
+        ::SetTextColor(dc, kMaroon);
     }
     return reinterpret_cast<LRESULT>(background_);
 }

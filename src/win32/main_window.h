@@ -102,6 +102,8 @@ private:
     void CheckLanguages(bool english, bool russian) override;
     void ShowTexts(const LanguageTexts& texts) override;
     void StartCredit() override;
+    void ShowStatus(const std::string& status) override;
+    void ShowNoGameHint(const std::optional<std::string>& hint) override;
     void RunDisabled(const std::function<void()>& action) override;
     std::optional<ChantKind> ChooseKind(const LanguageTexts& texts) override;
     std::expected<BatchResult, std::string> InstallBatch(const GameFolder& game,

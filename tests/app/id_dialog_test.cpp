@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/chant_texts.h"
+#include "app/install_feedback.h"
 #include "audio/decode_to_wav.h"
 #include "audio_corpus.h"
 #include "case_name.h"
@@ -45,6 +46,10 @@ public:
         showing = false;
     }
     void ClearId() override { id.clear(); }
+    void ShowLevelling(const std::optional<std::string>& line) override {
+        did.push_back(line ? "levelling: " + *line : "no levelling");
+    }
+    bool LevellingKept() const override { return keepLevelling; }
     void Close() override {
         did.push_back("closed");
         showing = false;
@@ -65,6 +70,7 @@ public:
     std::vector<std::string> typed;
     std::string id;
     ChantKind kind = ChantKind::Player;
+    bool keepLevelling = true;
     bool showing = false;
     // What the player does while the progress window is up.
     std::function<void()> during = [] {};
@@ -75,7 +81,12 @@ struct Dialog {
     test::MessageRecorder messages;
     FakeIdDialog view;
     IdDialog flow{messages, view};
-    Dialog() { view.flow = &flow; }
+    Dialog() {
+        view.flow = &flow;
+        flow.SetTexts(LoadLanguageTexts(
+            PathFromUtf8(std::string(STADIVOX_LANGUAGE_FOLDER) + "/english.lng")));
+        view.did.clear();
+    }
 
     std::vector<std::optional<TextKey>> Shown() const {
         std::vector<std::optional<TextKey>> keys;
@@ -123,7 +134,7 @@ TEST_P(IdDialogConfirm, ShowsItsFeedbackAndClosesOrStays) {
     dialog.view.typed = c.typed;
     dialog.flow.AskAndInstall(source, game.Game());
     EXPECT_EQ(dialog.Shown(), c.messages);
-    std::vector<std::string> expected = {"shown"};
+    std::vector<std::string> expected = {"no levelling", "shown"};
     expected.insert(expected.end(), c.did.begin(), c.did.end());
     EXPECT_EQ(dialog.view.did, expected);
     EXPECT_EQ(fs::exists(game.Sounds() / "fm_pl_123.wav"), c.installed);
@@ -159,7 +170,9 @@ TEST(IdDialog, LevelsOnTheWayInWhenTheSettingIsOn) {
     Dialog dialog;
     dialog.view.typed = {"123"};
     dialog.flow.AskAndInstall(source, game.Game(), LoudnessSetting{LoudnessMode::Lufs, -30.0});
-    EXPECT_EQ(dialog.view.did, (std::vector<std::string>{"shown", "aside", "closed"}));
+    EXPECT_EQ(dialog.view.did,
+              (std::vector<std::string>{"levelling: Levelled to -30.0 LUFS on the way in", "shown",
+                                        "aside", "closed"}));
     EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
     EXPECT_NE(test::ReadBytes(game.Sounds() / "fm_pl_123.wav"),
               test::ReadBytes(PathFromUtf8(source)));
@@ -180,8 +193,8 @@ TEST(IdDialog, ACloseDuringTheInstallWaitsForItsEnd) {
             dialog.view.did.push_back(dialog.view.showing ? "still shown" : "gone");
         };
         dialog.flow.AskAndInstall(SourceFile(game, source), game.Game());
-        EXPECT_EQ(dialog.view.did,
-                  (std::vector<std::string>{"shown", "decoded", "still shown", "closed"}));
+        EXPECT_EQ(dialog.view.did, (std::vector<std::string>{"no levelling", "shown", "decoded",
+                                                             "still shown", "closed"}));
         EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_45.wav"));
     }
 }
@@ -194,7 +207,7 @@ TEST(IdDialog, EveryShowingStartsAndEndsWithAnEmptyId) {
     dialog.view.typed = {"77"};
     fs::remove(game.List());
     dialog.flow.AskAndInstall(SourceFile(game, ""), game.Game());
-    EXPECT_EQ(dialog.view.did, (std::vector<std::string>{"shown", "closed"}));
+    EXPECT_EQ(dialog.view.did, (std::vector<std::string>{"no levelling", "shown", "closed"}));
     EXPECT_EQ(dialog.view.id, "");
     test::GameFixture withList;
     dialog.view.typed = {"123"};
@@ -218,6 +231,88 @@ TEST(IdDialog, SpeaksWithTheTextsLastGivenIt) {
     EXPECT_EQ(dialog.view.did.front(), "captions Put in");
     ASSERT_EQ(dialog.messages.shown.size(), 1u);
     EXPECT_EQ(dialog.messages.shown[0].text, "Type an ID");
+}
+
+// The line the main window shows after each showing: what the last install tried came to.
+struct StatusCase {
+    const char* name;
+    std::string source;  // as ConfirmCase names it
+    std::vector<std::string> typed;
+    bool chantBefore;  // fm_pl_123.wav is there before the showing
+    std::optional<std::string> status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IdDialogStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(IdDialogStatus, TellsTheMainWindowWhatHappened) {
+    const StatusCase& c = GetParam();
+    test::GameFixture game;
+    if (c.chantBefore) {
+        game.root.Write("game/data/sounds/fm_pl_123.wav", test::PlayableWav("old"));
+    }
+    Dialog dialog;
+    dialog.view.typed = c.typed;
+    const IdDialogOutcome outcome =
+        dialog.flow.AskAndInstall(SourceFile(game, c.source), game.Game());
+    EXPECT_EQ(outcome.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdDialogStatus,
+    testing::Values(
+        StatusCase{"New", "", {"123"}, false, "Installed player 123"},
+        StatusCase{"Replaced",
+                   "",
+                   {"123"},
+                   true,
+                   "Installed player 123 (replaced the chant before; Undo in the chants window "
+                   "takes it back)"},
+        StatusCase{"NoIdTriesNothing", "", {""}, false, std::nullopt},
+        StatusCase{"Undecodable", "junk", {"124"}, false, "Not installed: player 124"},
+        StatusCase{"TheLastTryCounts", "junk", {"", "124"}, false, "Not installed: player 124"}),
+    test::CaseName());
+
+// A chant that made the history drop the oldest change says so on the status line.
+TEST(IdDialog, TheStatusSaysWhatTheHistoryDropped) {
+    test::GameFixture game;
+    Dialog dialog;
+    InstalledChant installed{"fm_pl_1.wav", true, false, {"install of player 7"}};
+    EXPECT_EQ(StatusFor(installed, InstallRequest{"x", game.Game(), "1", ChantKind::Team}, false,
+                        dialog.flow.texts()),
+              "Installed team 1; the history is full: the install of player 7 can no longer be "
+              "undone");
+}
+
+// With a target set, the dialog says it will level the chant; unchecking the switch installs
+// the file as it is and turns the setting off for the installs after it.
+TEST(IdDialog, TheLevellingSwitchTurnsTheSettingOff) {
+    test::GameFixture game;
+    const std::string source = Utf8FromPath(game.root.Write("chant.wav", test::ToneWav(1, 0.8)));
+    Dialog dialog;
+    dialog.view.typed = {"123"};
+    dialog.view.keepLevelling = false;
+    const IdDialogOutcome outcome =
+        dialog.flow.AskAndInstall(source, game.Game(), LoudnessSetting{LoudnessMode::Game, -16.0});
+    EXPECT_EQ(dialog.view.did.front(),
+              "levelling: Levelled to the median of the game's chants on the way in");
+    EXPECT_EQ(outcome.loudness.mode, LoudnessMode::Off);
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_123.wav"),
+              test::ReadBytes(PathFromUtf8(source)));
+}
+
+// Levelling a WAV file the game cannot play as it is still tells the player it was converted.
+TEST(IdDialog, TheConvertedNoteSurvivesLevelling) {
+    test::GameFixture game;
+    const std::string source = test::CorpusFile("pcm-24-mono.wav");
+    Dialog dialog;
+    dialog.view.typed = {"123"};
+    dialog.flow.AskAndInstall(source, game.Game(), LoudnessSetting{LoudnessMode::Lufs, -20.0});
+    EXPECT_EQ(dialog.Shown(), (std::vector<std::optional<TextKey>>{TextKey::WavConverted}));
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
 }
 
 }  // namespace

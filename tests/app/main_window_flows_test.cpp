@@ -37,7 +37,7 @@ using Log = std::vector<std::string>;
 class ClosingIdDialog final : public IdDialogView {
 public:
     explicit ClosingIdDialog(Log& log) : log_(log) {}
-    std::string TypedId() const override { return ""; }
+    std::string TypedId() const override { return typed; }
     ChantKind ChosenKind() const override { return ChantKind::Player; }
     void ShowCaptions(const LanguageTexts& texts) override {
         install = texts[TextKey::InstallButton];
@@ -45,15 +45,27 @@ public:
     void ShowModal() override {
         log_.push_back("id dialog for " + dialog->source());
         during();
+        if (!typed.empty()) {
+            dialog->Confirm();
+        }
     }
     void ClearId() override {}
+    void ShowLevelling(const std::optional<std::string>& line) override {
+        if (line) {
+            log_.push_back(*line);
+        }
+    }
+    bool LevellingKept() const override { return keepLevelling; }
     void Close() override {}
     void RunAside(const std::function<void()>& work) override { work(); }
     std::expected<void, std::string> Decode(const std::string&, const std::string&) override {
         return {};
     }
 
-    const IdDialog* dialog = nullptr;
+    IdDialog* dialog = nullptr;
+    // The ID the player types and confirms; none: the dialog is closed without a confirm.
+    std::string typed;
+    bool keepLevelling = true;
     std::function<void()> during = [] {};
     std::string install;
 
@@ -92,6 +104,8 @@ public:
         log_.push_back("texts " + texts[TextKey::Player]);
     }
     void StartCredit() override { log_.push_back("credit"); }
+    void ShowStatus(const std::string& shown) override { status = shown; }
+    void ShowNoGameHint(const std::optional<std::string>& shown) override { hint = shown; }
     void RunDisabled(const std::function<void()>& action) override {
         log_.push_back("disabled");
         action();
@@ -142,6 +156,8 @@ public:
     std::function<void()> whileShaping = [] {};
     std::optional<std::size_t> chosenGame;
     std::vector<std::string> gamesListed;
+    std::string status;
+    std::optional<std::string> hint;
 
 private:
     Log& log_;
@@ -231,6 +247,11 @@ void DropTwo(Window& window) {
         {PathFromUtf8(window.Source("fm_pl_1.wav")), PathFromUtf8(window.Source("fm_pl_2.wav"))});
 }
 
+void DropTwoNamed(Window& window) {
+    window.flows->Dropped(
+        {PathFromUtf8(window.Source("pl_1.wav")), PathFromUtf8(window.Source("tm_2.mp3"))});
+}
+
 void DropTwoOfAKind(Window& window) {
     window.view.kind = ChantKind::Player;
     window.flows->Dropped(
@@ -270,6 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"kind?"},
                    {}},
+        ActionCase{"DropTwoNamedAsksNoKind",
+                   Folder::Game,
+                   DropTwoNamed,
+                   {"disabled", "batch of 2", "enabled"},
+                   {kSummary}},
         ActionCase{"DropTwoOfTheKindChosen",
                    Folder::Game,
                    DropTwoOfAKind,
@@ -427,6 +453,70 @@ TEST(MainWindowFlows, TheGameChosenFromTheListFillsTheGameFolder) {
     EXPECT_EQ(window.view.gamesListed,
               (std::vector<std::string>{"/a/fm  (wine, full)", "/b/fm  (steam, demo)"}));
     EXPECT_EQ(window.view.gameFolder, "/b/fm");
+}
+
+// Each install and drop leaves its outcome on the status line.
+TEST(MainWindowFlows, TheStatusLineSaysWhatTheLastActionDid) {
+    Window window;
+    window.view.gameFolder = Utf8FromPath(window.game.root / "game");
+    window.idView.typed = "9";
+    window.flows->InstallFile(window.Source("chant.wav"));
+    EXPECT_EQ(window.view.status, "Installed player 9");
+    window.flows->InstallFile(window.Source("chant.wav"));
+    EXPECT_EQ(window.view.status,
+              "Installed player 9 (replaced the chant before; Undo in the chants window takes it "
+              "back)");
+    EXPECT_TRUE(window.messages.shown.empty()) << "the ID dialog closes without a box";
+    DropTwoNamed(window);
+    EXPECT_EQ(window.view.status, "2 installed, 0 replaced, 0 skipped");
+}
+
+// A target set once is told wherever it applies, and turned off in the ID dialog it stays off.
+TEST(MainWindowFlows, ALoudnessTargetIsToldAndCanBeTurnedOff) {
+    StartUpState start;
+    start.loudness = LoudnessSetting{LoudnessMode::Lufs, -16.0};
+    Window window(start);
+    window.view.gameFolder = Utf8FromPath(window.game.root / "game");
+    DropTwoNamed(window);
+    const std::string told = "Levelled to -16.0 LUFS on the way in";
+    ASSERT_EQ(window.messages.shown.size(), 1u);
+    EXPECT_TRUE(window.messages.shown[0].text.ends_with("\n" + told))
+        << window.messages.shown[0].text;
+    EXPECT_TRUE(window.view.status.ends_with("; " + told)) << window.view.status;
+
+    window.log.clear();
+    window.idView.typed = "9";
+    window.idView.keepLevelling = false;
+    window.flows->InstallFile(window.Source("chant.wav"));
+    EXPECT_EQ(window.log,
+              (Log{"disabled", told, "id dialog for " + window.Source("chant.wav"), "enabled"}));
+    EXPECT_EQ(window.flows->EndState().loudness.mode, LoudnessMode::Off);
+    window.log.clear();
+    window.flows->InstallFile(window.Source("chant.wav"));
+    EXPECT_EQ(window.log.size(), 3u) << "no levelling told once it is off";
+}
+
+// With no game found, the fallback folder stays with a hint that names the games button; a
+// game chosen there takes the hint away.
+TEST(MainWindowFlows, NoGameFoundIsHintedBesideTheFallback) {
+    StartUpState start;
+    start.gameFolder = "/";
+    start.gameFolderIsLastResort = true;
+    Window window(start);
+    EXPECT_EQ(window.view.gameFolder, "/");
+    EXPECT_EQ(window.view.hint, "No game found: look again with Games found...");
+    window.view.russian = true;
+    window.view.english = false;
+    window.flows->LanguageSwitched();
+    EXPECT_EQ(window.view.hint, "Игра не найдена: поищите снова кнопкой " +
+                                    window.flows->texts()[TextKey::GamesFound]);
+    window.games = {FoundGame{"/a/fm", GameSource::Wine, GameEdition::Full}};
+    window.view.chosenGame = 0;
+    window.flows->ChooseFoundGame();
+    EXPECT_EQ(window.view.hint, std::nullopt);
+
+    Window found;
+    EXPECT_EQ(found.view.hint, std::nullopt) << "a game folder from the settings or the keys";
 }
 
 }  // namespace

@@ -432,6 +432,7 @@ TEST_F(ChantsWindowTest, DroppedFilesAreLevelledToTheSavedLoudness) {
     const fs::path quiet = music.Write("pl_2.wav", test::ToneWav(2, 0.05));
     Drop(Window(), {loud, quiet});
     QTRY_COMPARE(messages.shown.size(), 1u);
+    EXPECT_TRUE(questions.asked.empty()) << "each file names its kind: no question about bare IDs";
     EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_1.wav"), -20, 0.5);
     EXPECT_NEAR(MeasuredLufs(game.Sounds() / "fm_pl_2.wav"), -20, 0.5);
 }

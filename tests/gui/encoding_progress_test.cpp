@@ -33,7 +33,10 @@ TEST(EncodingProgress, WindowIsShownWhileDecodingAndGoneAfter) {
             ++roundsWithoutWindow;
             return;
         }
+        // The whole title shows: the window is as wide as its title bar needs.
         shownThroughout = shownThroughout && window->isVisible() &&
+                          window->width() >= TitleWidth(*window) &&
+                          !(window->windowFlags() & Qt::WindowCloseButtonHint) &&
                           window->windowTitle() == "Encoding to waw..." && window->minimum() == 0 &&
                           window->maximum() == 100;
         if (window != nullptr) {

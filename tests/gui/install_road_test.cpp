@@ -415,6 +415,53 @@ TEST_F(InstallRoad, SavedLoudnessLevelsTheChantOnItsWayIn) {
               std::string::npos);
 }
 
+// An install says on the main window's status line what it did, a replacement that Undo takes
+// it back, while the dialog still closes without a box.
+TEST_F(InstallRoad, TheStatusLineSaysWhatTheInstallDid) {
+    auto* status = Find<QLabel>("statusLabel");
+    EXPECT_EQ(status->text(), "");
+    InstallByDoubleClick("chant.wav", "9");
+    EXPECT_EQ(status->text(), "Installed player 9");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(Window().rect().contains(status->geometry())) << "inside the window";
+    InstallByDoubleClick("other.wav", "9");
+    EXPECT_EQ(status->text(),
+              "Installed player 9 (replaced the chant before; Undo in the chants "
+              "window takes it back)");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// With a target saved, the dialog says it levels the chant; the switch clicked off installs the
+// file as it is and turns the setting off for good.
+TEST_F(InstallRoad, TheLevellingSwitchInstallsAsItIsAndTurnsTheSettingOff) {
+    Stop();
+    music.Write("level.wav", test::ToneWav(3, 0.5));
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") + "\r\nPlaySample=0\r\n" +
+                  "Loudness=-20\r\n");
+    Start();
+    Folders()->MoveTo(music.path());
+    auto* levelling = Find<QCheckBox>("levellingCheck");
+    QString shownText;
+    bool wholeTextShown = false;
+    InstallByDoubleClick("level.wav", "7", [&] {
+        shownText = levelling->isVisible() && levelling->isChecked() ? levelling->text() : "";
+        wholeTextShown = Dialog().rect().contains(levelling->geometry()) &&
+                         levelling->width() >= levelling->sizeHint().width();
+        QTest::mouseClick(levelling, Qt::LeftButton);
+        IdEdit()->setFocus();
+    });
+    EXPECT_EQ(shownText, "Levelled to -20.0 LUFS on the way in");
+    EXPECT_TRUE(wholeTextShown);
+    EXPECT_TRUE(test::ReadBytes(Sounds() / "fm_pl_7.wav") == test::ReadBytes(music / "level.wav"))
+        << "copied as it is";
+    bool shownAgain = true;
+    InstallByDoubleClick("chant.wav", "8", [&] { shownAgain = levelling->isVisible(); });
+    EXPECT_FALSE(shownAgain);
+    EXPECT_EQ(Dialog().size(), QSize(183, 107)) << "the designed size without the switch";
+    Stop();
+    EXPECT_EQ(test::ReadBytes(program / "settings.ini").find("Loudness=-20"), std::string::npos);
+}
+
 TEST_F(InstallRoad, MainWindowIsDisabledWhileTheDialogIsOpen) {
     bool enabledWhileOpen = true;
     InstallByDoubleClick("chant.wav", "", [&] { enabledWhileOpen = Window().isEnabled(); });

@@ -71,6 +71,38 @@ TEST_F(MainWindowTest, GamesButtonListsTheGamesFoundAndFillsTheFolder) {
     EXPECT_EQ(GameFolderEdit()->text(), "kept");
 }
 
+// With no game anywhere, the fallback stays in the game folder with a hint that names the
+// games button, which looks like the button it is; a game chosen there takes the hint away.
+TEST_F(MainWindowTest, NoGameFoundIsHintedBesideTheFallback) {
+    test::TempFolder home;
+    test::ScopedEnvironment environment;
+    environment.Set("HOME", Utf8FromPath(home.path()));
+    for (const char* name : {"WINEPREFIX", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        environment.Set(name, std::nullopt);
+    }
+    Start();
+    auto* hint = Find<QLabel>("noGameHint");
+    EXPECT_EQ(GameFolderEdit()->text(), "/");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "No game found: look again with Games found...");
+    EXPECT_GT(hint->geometry().top(), GameFolderEdit()->geometry().bottom()) << "below the field";
+    EXPECT_TRUE(Window().rect().contains(hint->geometry()));
+    EXPECT_GE(hint->width(), hint->sizeHint().width()) << "the whole hint shows";
+    EXPECT_FALSE(Find<QPushButton>("gamesButton")->isFlat());
+
+    const test::FakeHome fake(home.path());
+    fake.Prefix(".wine", {{GameEdition::Full, "Games/FM 2009", true, true}});
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->actions().front()->trigger();
+            menu->close();
+        }
+    });
+    Find<QPushButton>("gamesButton")->click();
+    EXPECT_NE(GameFolderEdit()->text(), "/");
+    EXPECT_FALSE(hint->isVisible());
+}
+
 TEST_F(MainWindowTest, StartsWithItsDesignedStatesWithoutSettings) {
     fs::create_directories(prefix.path() / "drive_c/FM");
     fs::create_directories(prefix.path() / "dosdevices");
@@ -87,7 +119,11 @@ TEST_F(MainWindowTest, StartsWithItsDesignedStatesWithoutSettings) {
     EXPECT_EQ(PathLabel(), "Path to FM 2009");
     EXPECT_EQ(Window().windowTitle(), MainWindow::kCaption);
     EXPECT_EQ(Window().pos(), QPoint(223, 117));
-    EXPECT_EQ(Window().size(), QSize(656, 522));
+    // The designed size with the status line below the controls, fixed: no maximise box.
+    EXPECT_EQ(Window().size(), QSize(656, 556));
+    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+    EXPECT_FALSE(Window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(Find<QLabel>("noGameHint")->isVisible()) << "the keys name a game";
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -439,12 +439,14 @@ TEST_F(ChantsTest, DroppedFilesAreLevelledToTheSavedLoudness) {
     WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
                   "\r\nPlaySample=0\r\nLoudness=-20\r\n");
     Start();
-    const BoxAnswer player(KindAnswerId(ChantKind::Player));
+    const BoxAnswer kindAsked(KindAnswerId(ChantKind::Player));
     Drop({music.Write("pl_1.wav", test::ToneWav(2, 0.7)),
           music.Write("pl_2.wav", test::ToneWav(2, 0.05))});
     test::ProcessMessages();
-    ASSERT_TRUE(player.done());
+    EXPECT_FALSE(kindAsked.done()) << "each file names its kind: no question about bare IDs";
     ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.ends_with("\nLevelled to -20.0 LUFS on the way in"))
+        << messages.shown[0].text;
     EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_1.wav"), -20.0, 0.5);
     EXPECT_NEAR(MeasuredLufs(Sounds() / "fm_pl_2.wav"), -20.0, 0.5);
 }

@@ -106,6 +106,42 @@ TEST_F(InstallRoad, WavForAPlayerKeepsTheIdsZeros) {
     EXPECT_TRUE(::IsWindowEnabled(Window())) << "the action has ended";
 }
 
+// The progress window shows its whole title in its title bar and offers no close box: a
+// decoding is never stopped halfway.
+TEST_F(InstallRoad, ProgressWindowShowsItsWholeTitleAndNoCloseBox) {
+    bool seen = false;
+    LONG_PTR style = 0;
+    int width = 0;
+    int title = 0;
+    const test::WhenReady watch(
+        [this] { return Dialog().progress().window() != nullptr; },
+        [&] {
+            const HWND window = Dialog().progress().window();
+            seen = true;
+            style = ::GetWindowLongPtrW(window, GWL_STYLE);
+            RECT outer{};
+            ::GetWindowRect(window, &outer);
+            width = outer.right - outer.left;
+            NONCLIENTMETRICSW metrics{};
+            metrics.cbSize = sizeof metrics;
+            ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+            const HFONT font = ::CreateFontIndirectW(&metrics.lfSmCaptionFont);
+            const HDC dc = ::GetDC(window);
+            const HGDIOBJ before = ::SelectObject(dc, font);
+            const std::wstring caption = Wide(kEncodingCaption);
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+            ::SelectObject(dc, before);
+            ::ReleaseDC(window, dc);
+            ::DeleteObject(font);
+            title = extent.cx;
+        });
+    InstallByDoubleClick("long.mp3", L"5");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(style & WS_SYSMENU, 0) << "no system menu, so no close box";
+    EXPECT_GT(width, title + 2 * ::GetSystemMetrics(SM_CXSMSIZE)) << "the title is not cut";
+}
+
 TEST_F(InstallRoad, Mp3ForATeamAndTheKindStaysChosen) {
     bool progressShown = false;
     const test::WhenReady watch(
@@ -176,6 +212,62 @@ TEST_F(InstallRoad, SameIdAgainReplacesTheFileAndKeepsTheList) {
     InstallByDoubleClick("other.wav", L"9");
     EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), test::ReadBytes(music / "other.wav"));
     EXPECT_EQ(List(), list);
+}
+
+// An install says on the main window's status line what it did, a replacement that Undo takes
+// it back, while the dialog still closes without a box.
+TEST_F(InstallRoad, TheStatusLineSaysWhatTheInstallDid) {
+    const HWND status = Control(kStatusLineId);
+    EXPECT_EQ(Text(status), "");
+    InstallByDoubleClick("chant.wav", L"9");
+    EXPECT_EQ(Text(status), "Installed player 9");
+    EXPECT_TRUE(::IsWindowVisible(status));
+    InstallByDoubleClick("other.wav", L"9");
+    EXPECT_EQ(Text(status),
+              "Installed player 9 (replaced the chant before; Undo in the chants "
+              "window takes it back)");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// With a target saved, the dialog says it levels the chant; the switch clicked off installs the
+// file as it is and turns the setting off for good.
+TEST_F(InstallRoad, TheLevellingSwitchInstallsAsItIsAndTurnsTheSettingOff) {
+    Stop();
+    music.Write("level.wav", test::ToneWav(3, 0.5));
+    WriteSettings("FMPath=" + Utf8FromPath(game / "FM 2009") +
+                  "\r\nPlaySample=0\r\nLoudness=-20\r\n");
+    Start();
+    Main().folderList().MoveTo(music.path());
+    const HWND levelling = DialogControl(kLevellingSwitchId);
+    std::string shownText;
+    bool wholeSwitchInside = false;
+    InstallByDoubleClick("level.wav", L"7", [&] {
+        shownText =
+            ::IsWindowVisible(levelling) && test::IsChecked(levelling) ? Text(levelling) : "";
+        RECT client{};
+        ::GetClientRect(Dialog().hwnd(), &client);
+        RECT placed{};
+        ::GetWindowRect(levelling, &placed);
+        ::MapWindowPoints(nullptr, Dialog().hwnd(), reinterpret_cast<POINT*>(&placed), 2);
+        wholeSwitchInside = placed.right <= client.right && placed.bottom <= client.bottom;
+        test::Click(levelling);
+    });
+    EXPECT_EQ(shownText, "Levelled to -20.0 LUFS on the way in");
+    EXPECT_TRUE(wholeSwitchInside);
+    EXPECT_TRUE(test::ReadBytes(Sounds() / "fm_pl_7.wav") == test::ReadBytes(music / "level.wav"))
+        << "copied as it is";
+    bool shownAgain = true;
+    RECT client{};
+    InstallByDoubleClick("chant.wav", L"8", [&] {
+        shownAgain = ::IsWindowVisible(levelling);
+        ::GetClientRect(Dialog().hwnd(), &client);
+    });
+    EXPECT_FALSE(shownAgain);
+    const UINT dpi = DpiOf(Dialog().hwnd());
+    EXPECT_EQ(client.right, Scale(183, dpi)) << "the designed size without the switch";
+    EXPECT_EQ(client.bottom, Scale(107, dpi));
+    CloseAndRunToTheEnd();
+    EXPECT_EQ(test::ReadBytes(program / "settings.ini").find("Loudness=-20"), std::string::npos);
 }
 
 TEST_F(InstallRoad, UpperCaseExtensionInstallsNothingAndCloses) {

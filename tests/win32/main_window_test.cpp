@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, HasItsDesignedGeometry) {
     RECT client{};
     ::GetClientRect(Window(), &client);
     EXPECT_EQ(client.right, Scale(656, dpi));
-    EXPECT_EQ(client.bottom, Scale(522, dpi));
+    EXPECT_EQ(client.bottom, Scale(556, dpi)) << "the designed 522 and two rows under them";
     RECT window{};
     ::GetWindowRect(Window(), &window);
     EXPECT_EQ(window.left, Scale(223, dpi));
@@ -110,6 +110,37 @@ TEST_F(MainWindowTest, HasItsDesignedGeometry) {
     EXPECT_EQ(chants.right, Scale(649, dpi));
     EXPECT_EQ(chants.bottom - chants.top, Scale(21, dpi));
     EXPECT_LE(browse.bottom, client.bottom) << "the bottom row is inside the window";
+    const RECT status = placed(Control(kStatusLineId));
+    EXPECT_EQ(status.left, Scale(8, dpi));
+    EXPECT_GT(status.top, edit.bottom) << "under the game folder";
+    EXPECT_EQ(status.right, Scale(649, dpi));
+    EXPECT_LE(status.bottom, client.bottom);
+    const RECT hint = placed(Control(kNoGameHintId));
+    EXPECT_GT(hint.top, edit.bottom);
+    EXPECT_LE(hint.bottom, status.top) << "the hint and the status line, one row each";
+}
+
+// With no game anywhere, the fallback stays in the game folder with a hint under it that names
+// the games button; a game chosen there takes the hint away.
+TEST_F(MainWindowTest, NoGameFoundIsHintedBesideTheFallback) {
+    Start();
+    EXPECT_EQ(GameFolder(), "c:\\");
+    const HWND hint = Control(kNoGameHintId);
+    EXPECT_TRUE(::IsWindowVisible(hint));
+    EXPECT_EQ(Text(hint), "No game found: look again with Games found...");
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(Control(kGamesButtonId), GWL_STYLE));
+    EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON)) << "a button, not a label";
+
+    test::TempFolder game;
+    fs::create_directories(game / "data");
+    keys.Add(kFullGameKey, game.path().wstring().c_str());
+    const test::WhenReady choose([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; },
+                                 [] { test::PressKeys(L"\u2193\r"); });
+    ::SetForegroundWindow(Window());
+    ::SendMessageW(Control(kGamesButtonId), BM_CLICK, 0, 0);
+    test::ProcessMessages();
+    EXPECT_EQ(GameFolder(), Utf8FromPath(game.path()));
+    EXPECT_FALSE(::IsWindowVisible(hint));
 }
 
 // Run on a screen of 1280 x 1024 and, by windows_small_screen_tests, of 800 x 600: a window of the
