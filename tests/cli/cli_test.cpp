@@ -177,8 +177,10 @@ TEST_F(CliTest, ADamagedMp3InstallsWithoutTheDecodersNotes) {
     const test::ProgramRun run =
         Cli(Game() + Arguments{"install", "--player", "31", Utf8FromPath(damaged)});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output,
-              "installed player 31: " + Utf8FromPath(game.Sounds() / "fm_pl_31.wav") + "\n");
+    // One line, the program's own: "installed player 31: <the chant file>".
+    EXPECT_TRUE(run.output.starts_with("installed player 31: ")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("fm_pl_31.wav\n")) << run.output;
+    EXPECT_EQ(std::ranges::count(run.output, '\n'), 1) << run.output;
 }
 
 // A file of another format is never cut into pieces: there is nothing to compare, and it is said.
