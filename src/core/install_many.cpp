@@ -10,11 +10,10 @@
 #include <set>
 #include <thread>
 
-#include "core/change_record.h"
 #include "core/chant_catalogue.h"
 #include "core/chant_source.h"
 #include "core/file_system.h"
-#include "core/game_lock.h"
+#include "core/game_change.h"
 #include "core/match_sounds_list.h"
 #include "core/text_encoding.h"
 
@@ -238,14 +237,8 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
     }
     // A list that will be refused is refused before any file is decoded. Read under the lock:
     // on Windows an open for reading denies writing, and another program may be writing.
-    {
-        const auto lock = LockGame(game);
-        if (!lock) {
-            return std::unexpected(lock.error());
-        }
-        if (const auto list = ReadListToChange(*lock, game); !list) {
-            return std::unexpected(list.error());
-        }
+    if (auto check = GameChange::Begin(game); !check) {
+        return std::unexpected(std::move(check.error().message));
     }
     std::error_code ignored;
     fs::create_directories(PathFromUtf8(game.SoundsFolder()), ignored);
@@ -352,86 +345,62 @@ std::expected<BatchResult, std::string> InstallMany(const GameFolder& game, cons
         return result;
     }
 
-    const auto lock = LockGame(game);
-    if (!lock) {
-        return std::unexpected(lock.error());
+    auto change = GameChange::Begin(game);
+    if (!change) {
+        return std::unexpected(std::move(change.error().message));
     }
-    const auto list = ReadListToChange(*lock, game);
-    if (!list) {
-        return std::unexpected(list.error());
-    }
+    const std::string& list = change->list();
     std::set<std::string_view> listed;
-    for (const ListLine& line : SplitListLines(*list)) {
+    for (const ListLine& line : SplitListLines(list)) {
         listed.insert(line.text);
     }
-    std::string updated = *list;
+    std::string updated = list;
+    ChangeScope scope{.kind = ChangeKind::Batch,
+                      .what = "batch of " + std::to_string(ready.size()) + " chants",
+                      .putsBack = "the old chants",
+                      .notKeptEnding = "; nothing was changed"};
     for (const std::size_t i : ready) {
         const BatchItem& item = *work[i];
-        const bool existed =
-            IsExistingFile(PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
-        (existed ? result.replaced : result.installed).push_back(item);
+        const fs::path target = PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id));
+        (IsExistingFile(target) ? result.replaced : result.installed).push_back(item);
+        scope.files.push_back(target);
         const std::string line = ChantLine(item.chant.kind, item.chant.id);
         if (!listed.contains(line)) {
             AppendChantLine(updated, line);
         }
     }
     std::optional<PreparedList> prepared;
-    if (updated != *list) {
-        auto written = PreparedList::Prepare(*lock, game, updated);
+    if (updated != list) {
+        auto written = PreparedList::Prepare(change->lock(), game, updated);
         if (!written) {
             return std::unexpected(written.error() + "; nothing was changed");
         }
         prepared = std::move(*written);
+        scope.list = ListChange::Replace;
+        scope.listAfter = updated;
     }
-    auto recorder = ChangeRecorder::Begin(*lock, game, ChangeKind::Batch,
-                                          "batch of " + std::to_string(ready.size()) + " chants");
-    if (!recorder) {
-        return std::unexpected(recorder.error());
+    if (auto started = change->Start(scope); !started) {
+        return std::unexpected(std::move(started.error().message));
     }
-    const auto fail = [&](const std::string& why) -> std::expected<BatchResult, std::string> {
-        if (auto rolledBack = recorder->RollBack(); !rolledBack) {
-            return std::unexpected(why +
-                                   "; putting the old chants back failed too (undo "
-                                   "finishes it): " +
-                                   rolledBack.error());
-        }
-        return std::unexpected(why + "; nothing was changed");
+    const auto fail = [&](const std::string& why) {
+        return std::unexpected(change->Fail(why, "; nothing was changed").message);
     };
-    for (const std::size_t i : ready) {
-        const BatchItem& item = *work[i];
-        if (auto kept =
-                recorder->KeepFile(PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
-            !kept) {
-            return fail(kept.error());
-        }
-    }
-    if (prepared) {
-        if (auto kept = recorder->KeepList(); !kept) {
-            return fail(kept.error());
-        }
-        recorder->ExpectList(updated);
-    }
-    if (auto opened = recorder->Open(); !opened) {
-        return fail(opened.error());
-    }
-    for (const std::size_t i : ready) {
-        const BatchItem& item = *work[i];
+    for (std::size_t k = 0; k < ready.size(); ++k) {
         try {
-            RenameOver(staged[i]->path(),
-                       PathFromUtf8(game.ChantFile(item.chant.kind, item.chant.id)));
-            staged[i]->Placed();
+            RenameOver(staged[ready[k]]->path(), scope.files[k]);
+            staged[ready[k]]->Placed();
         } catch (const FileSystemError& error) {
             return fail(error.what());
         }
     }
     if (prepared) {
-        if (auto committed = prepared->Commit(*list); !committed) {
+        if (auto committed = prepared->Commit(list); !committed) {
             return fail(committed.error());
         }
     }
-    auto finished = recorder->Finish(updated);
+    auto finished = change->Commit(updated);
     if (!finished) {
-        return std::unexpected(finished.error());
+        return std::unexpected(std::move(finished.error().message));
     }
     result.historyDropped = std::move(*finished);
     return result;
