@@ -5,9 +5,9 @@
 
 #include "audio/shape_to_wav.h"
 #include "audio/shaped_source.h"
-#include "core/change_record.h"
 #include "core/chant_catalogue.h"
-#include "core/game_lock.h"
+#include "core/game_change.h"
+#include "core/match_sounds_list.h"
 
 namespace stadivox::audio {
 namespace {
@@ -68,9 +68,10 @@ std::expected<ResolvedLoudness, std::string> ResolveLoudness(const GameFolder& g
 std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
                                                     const std::vector<ChantRef>& chants,
                                                     double lufs) {
-    const auto lock = LockGame(game);
-    if (!lock) {
-        return std::unexpected(lock.error());
+    // Levelling writes chant files only: a list marked read-only does not stop it.
+    auto change = GameChange::Begin(game, ListUse::Read);
+    if (!change) {
+        return std::unexpected(std::move(change.error().message));
     }
     const auto catalogue = ReadCatalogue(game);
     if (!catalogue) {
@@ -103,32 +104,24 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
         return result;
     }
 
-    auto recorder = ChangeRecorder::Begin(
-        *lock, game, ChangeKind::Level,
-        chosen.size() == 1 ? "levelling of " + Describe(chosen.front()->chant)
-                           : "levelling of " + std::to_string(chosen.size()) + " chants");
-    if (!recorder) {
-        return std::unexpected(recorder.error());
-    }
     const auto fileOf = [&](const CatalogueChant* chant) {
         return PathFromUtf8(game.SoundsFolder() + chant->files.front().name);
     };
-    const auto fail = [&](const std::string& why) -> std::expected<LevelResult, std::string> {
-        if (auto rolledBack = recorder->RollBack(); !rolledBack) {
-            return std::unexpected(
-                why +
-                "; putting the chants back failed too (undo finishes it): " + rolledBack.error());
-        }
-        return std::unexpected(why + "; nothing was changed");
-    };
+    ChangeScope scope{.kind = ChangeKind::Level,
+                      .what = chosen.size() == 1
+                                  ? "levelling of " + Describe(chosen.front()->chant)
+                                  : "levelling of " + std::to_string(chosen.size()) + " chants",
+                      .putsBack = "the chants",
+                      .notKeptEnding = "; nothing was changed"};
     for (const CatalogueChant* chant : chosen) {
-        if (auto kept = recorder->KeepFile(fileOf(chant)); !kept) {
-            return fail(kept.error());
-        }
+        scope.files.push_back(fileOf(chant));
     }
-    if (auto opened = recorder->Open(); !opened) {
-        return fail(opened.error());
+    if (auto started = change->Start(scope); !started) {
+        return std::unexpected(std::move(started.error().message));
     }
+    const auto fail = [&](const std::string& why) {
+        return std::unexpected(change->Fail(why, "; nothing was changed").message);
+    };
     ChantShape shape;
     shape.loudness = lufs;
     for (const CatalogueChant* chant : chosen) {
@@ -150,9 +143,9 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
     if (!list) {
         return fail(list.error());
     }
-    auto finished = recorder->Finish(*list);
+    auto finished = change->Commit(*list);
     if (!finished) {
-        return std::unexpected(finished.error());
+        return std::unexpected(std::move(finished.error().message));
     }
     result.historyDropped = std::move(*finished);
     return result;

@@ -141,7 +141,7 @@ std::expected<std::optional<ChangeRecord>, std::string> LatestChange(const GameF
 std::expected<ChangeRecord, std::string> UndoLatestChange(const GameFolder& game) {
     const auto lock = LockGame(game);
     if (!lock) {
-        return std::unexpected(lock.error());
+        return std::unexpected(lock.error().message);
     }
     HistoryScan scan = ScanHistory(game);
     const auto unreadable = std::max_element(
@@ -183,7 +183,7 @@ std::expected<std::vector<std::string>, std::string> KeepLatestChanges(const Gam
                                                                        std::size_t count) {
     const auto lock = LockGame(game);
     if (!lock) {
-        return std::unexpected(lock.error());
+        return std::unexpected(lock.error().message);
     }
     return Prune(game, std::min(count, kHistoryMaxChanges), 0);
 }

@@ -150,7 +150,7 @@ std::expected<void, std::string> ChangeRecorder::Open() {
     return {};
 }
 
-std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
+std::expected<std::vector<std::string>, ChangeFailure> ChangeRecorder::Finish(
     std::string_view listAfter) {
     Change change = Recorded(change_, folder_, ChangeState::Done);
     change.stored.afterHash = ListHash(listAfter);
@@ -169,12 +169,14 @@ std::expected<std::vector<std::string>, std::string> ChangeRecorder::Finish(
         const std::string why = failure.what();
         const std::string& what = change_.record.what;
         if (auto rolledBack = RollBack(); !rolledBack) {
-            return std::unexpected(
+            return std::unexpected(ChangeFailure{
+                ChangeProblem::TakeBackFailed,
                 "The history could not record the " + what + " (" + why +
-                "), and taking it back failed too (undo finishes it): " + rolledBack.error());
+                    "), and taking it back failed too (undo finishes it): " + rolledBack.error()});
         }
-        return std::unexpected("The history could not record the " + what +
-                               ", so it was taken back and nothing was changed: " + why);
+        return std::unexpected(ChangeFailure{
+            ChangeProblem::Failed, "The history could not record the " + what +
+                                       ", so it was taken back and nothing was changed: " + why});
     }
     return Prune(game_, kHistoryMaxChanges, 1);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/change_failure.h"
 #include "core/change_history.h"
 #include "core/change_record_text.h"
 #include "core/game_lock.h"
@@ -39,8 +40,9 @@ public:
     // `listAfter`: the list the change left, which an undo expects to find. Returns the
     // descriptions of the oldest changes dropped to keep the history within its bounds. When
     // the record cannot be marked finished the change is rolled back, and the error says so
-    // (or, when that fails too, that undo finishes it): the caller reports a failure.
-    std::expected<std::vector<std::string>, std::string> Finish(std::string_view listAfter);
+    // (Failed), or, when that fails too, that undo finishes it (TakeBackFailed): the caller
+    // reports a failure.
+    std::expected<std::vector<std::string>, ChangeFailure> Finish(std::string_view listAfter);
     // Puts back what was kept and forgets the change; the error names what could not be undone.
     std::expected<void, std::string> RollBack();
 

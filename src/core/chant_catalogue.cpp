@@ -6,9 +6,8 @@
 #include <set>
 
 #include "core/change_history.h"
-#include "core/change_record.h"
 #include "core/file_system.h"
-#include "core/game_lock.h"
+#include "core/game_change.h"
 #include "core/match_sounds_list.h"
 #include "core/text_encoding.h"
 
@@ -205,22 +204,6 @@ bool Catalogue::Clean() const {
                        [](const CatalogueChant& chant) { return chant.findings.empty(); });
 }
 
-std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game) {
-    if (!game.HasMatchSoundsList()) {
-        return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
-    }
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
-    } catch (const FileSystemError& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    if (auto refusal = ListRefusal(game, bytes)) {
-        return std::unexpected(std::move(*refusal));
-    }
-    return bytes;
-}
-
 std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
     const auto list = ReadMatchSoundsList(game);
     if (!list) {
@@ -229,40 +212,14 @@ std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
     return Join(*list, game, Headers::All);
 }
 
-std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
-                                                        std::string_view before,
-                                                        std::string_view after) {
-    const auto lock = LockGame(game);
-    if (!lock) {
-        return std::unexpected(lock.error());
-    }
-    const auto list = ReadListToChange(*lock, game);
-    if (!list) {
-        return std::unexpected(list.error());
-    }
-    // A line that the game's tools added meanwhile must not be lost.
-    if (*list != before) {
-        return std::unexpected("The match-sounds list changed meanwhile; nothing was changed: " +
-                               game.MatchSoundsList());
-    }
-    auto prepared = PreparedList::Prepare(*lock, game, after);
-    if (!prepared) {
-        return std::unexpected(prepared.error());
-    }
-    return prepared->Commit(before);
-}
-
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant) {
-    const auto lock = LockGame(game);
-    if (!lock) {
-        return std::unexpected(lock.error());
+    auto change = GameChange::Begin(game);
+    if (!change) {
+        return std::unexpected(std::move(change.error().message));
     }
-    const auto list = ReadListToChange(*lock, game);
-    if (!list) {
-        return std::unexpected(list.error());
-    }
+    const std::string& list = change->list();
     const fs::path sounds = PathFromUtf8(game.SoundsFolder());
-    const auto joined = Join(*list, game, Headers::None);
+    const auto joined = Join(list, game, Headers::None);
     if (!joined) {
         return std::unexpected(joined.error());
     }
@@ -274,97 +231,77 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         return std::unexpected("The game has no " + std::string(KindName(chant.kind)) + " chant " +
                                chant.id + ".");
     }
-    ChantChange change;
-    std::string kept = *list;
+    ChantChange result;
+    std::string kept = list;
     std::optional<PreparedList> prepared;
     if (!found->lines.empty()) {
         kept = WithoutLines(
-            *list, [&](const ChantRef& line) { return line == chant; }, change.linesRemoved);
-        auto written = PreparedList::Prepare(*lock, game, kept);
+            list, [&](const ChantRef& line) { return line == chant; }, result.linesRemoved);
+        auto written = PreparedList::Prepare(change->lock(), game, kept);
         if (!written) {
             return std::unexpected(written.error());
         }
         prepared = std::move(*written);
     }
-    auto recorder =
-        ChangeRecorder::Begin(*lock, game, ChangeKind::Remove, "removal of " + Describe(chant));
-    if (!recorder) {
-        return std::unexpected(recorder.error());
-    }
+    ChangeScope scope{.kind = ChangeKind::Remove,
+                      .what = "removal of " + Describe(chant),
+                      .putsBack = "the chant",
+                      .list = prepared ? ListChange::Replace : ListChange::None,
+                      .listAfter = kept};
     for (const ChantFile& file : found->files) {
-        if (auto keptFile = recorder->KeepFile(sounds / PathFromUtf8(file.name)); !keptFile) {
-            static_cast<void>(recorder->RollBack());
-            return std::unexpected(keptFile.error());
-        }
+        scope.files.push_back(sounds / PathFromUtf8(file.name));
     }
-    if (prepared) {
-        if (auto keptList = recorder->KeepList(); !keptList) {
-            static_cast<void>(recorder->RollBack());
-            return std::unexpected(keptList.error());
-        }
-        recorder->ExpectList(kept);
+    if (auto started = change->Start(scope); !started) {
+        return std::unexpected(std::move(started.error().message));
     }
-    if (auto opened = recorder->Open(); !opened) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(opened.error());
-    }
-    const auto undo = [&](const std::string& why) -> std::expected<ChantChange, std::string> {
-        if (auto rolledBack = recorder->RollBack(); !rolledBack) {
-            return std::unexpected(
-                why +
-                "; putting the chant back failed too (undo finishes it): " + rolledBack.error());
-        }
-        return std::unexpected(why + "; nothing was changed");
+    const auto fail = [&](const std::string& why) {
+        return std::unexpected(change->Fail(why, "; nothing was changed").message);
     };
-    for (const ChantFile& file : found->files) {
+    for (const fs::path& path : scope.files) {
         std::error_code error;
-        const fs::path path = sounds / PathFromUtf8(file.name);
         const bool removed = fs::remove(path, error);
         if (error) {
-            return undo(FileSystemError(error, "remove", path).what());
+            return fail(FileSystemError(error, "remove", path).what());
         }
-        change.filesRemoved += removed ? 1 : 0;
+        result.filesRemoved += removed ? 1 : 0;
     }
     try {
         SyncFolder(sounds);
     } catch (const FileSystemError& error) {
-        return undo(error.what());
+        return fail(error.what());
     }
     if (prepared) {
-        if (auto committed = prepared->Commit(*list); !committed) {
-            return undo(committed.error());
+        if (auto committed = prepared->Commit(list); !committed) {
+            return fail(committed.error());
         }
     }
-    auto finished = recorder->Finish(kept);
+    auto finished = change->Commit(kept);
     if (!finished) {
-        return std::unexpected(finished.error());
+        return std::unexpected(std::move(finished.error().message));
     }
-    change.historyDropped = std::move(*finished);
-    return change;
+    result.historyDropped = std::move(*finished);
+    return result;
 }
 
 std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing) {
-    const auto lock = LockGame(game);
-    if (!lock) {
-        return std::unexpected(lock.error());
+    auto change = GameChange::Begin(game);
+    if (!change) {
+        return std::unexpected(std::move(change.error().message));
     }
-    const auto list = ReadListToChange(*lock, game);
-    if (!list) {
-        return std::unexpected(list.error());
-    }
+    const std::string& list = change->list();
     const fs::path sounds = PathFromUtf8(game.SoundsFolder());
     if (dropMissing && !IsExistingFolder(sounds)) {
         // Without the folder every line would count as missing; more likely it is elsewhere.
         return std::unexpected("The game has no sounds folder, so no line is dropped: " +
                                game.SoundsFolder());
     }
-    const auto joined = Join(*list, game, Headers::WithoutLineOnly);
+    const auto joined = Join(list, game, Headers::WithoutLineOnly);
     if (!joined) {
         return std::unexpected(joined.error());
     }
     const Catalogue& catalogue = *joined;
-    ChantChange change;
-    std::string repaired = *list;
+    ChantChange result;
+    std::string repaired = list;
     if (dropMissing) {
         std::set<ChantRef> missing;
         for (const CatalogueChant& entry : catalogue.chants) {
@@ -374,7 +311,7 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         }
         repaired = WithoutLines(
             repaired, [&](const ChantRef& line) { return missing.contains(line); },
-            change.linesRemoved);
+            result.linesRemoved);
     }
     for (const CatalogueChant& entry : catalogue.chants) {
         if (!entry.lines.empty()) {
@@ -382,53 +319,47 @@ std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, boo
         }
         // Only a chant that lacks nothing but its line: the game would not play the others.
         if (entry.findings != std::vector<Finding>{Finding::FileWithoutLine}) {
-            change.notRegistered.push_back(entry);
+            result.notRegistered.push_back(entry);
             continue;
         }
         AppendChantLine(repaired, ChantLine(entry.chant.kind, entry.chant.id));
-        ++change.linesAdded;
+        ++result.linesAdded;
     }
     // Files of interrupted runs are no chants: they go without a record (a history's leftover
     // is a folder).
     for (const std::string& name : catalogue.leftovers) {
         std::error_code error;
         if (fs::remove_all(PathFromUtf8(WithTrailingSeparator(game.text()) + name), error) > 0) {
-            ++change.leftoversRemoved;
+            ++result.leftoversRemoved;
         }
     }
-    if (repaired == *list) {
-        return change;
+    if (repaired == list) {
+        return result;
     }
-    auto prepared = PreparedList::Prepare(*lock, game, repaired);
+    auto prepared = PreparedList::Prepare(change->lock(), game, repaired);
     if (!prepared) {
         return std::unexpected(prepared.error());
     }
-    auto recorder =
-        ChangeRecorder::Begin(*lock, game, ChangeKind::Repair,
-                              "repair (" + std::to_string(change.linesAdded) + " line(s) added, " +
-                                  std::to_string(change.linesRemoved) + " removed)");
-    if (!recorder) {
-        return std::unexpected(recorder.error());
+    if (auto started = change->Start(ChangeScope{
+            .kind = ChangeKind::Repair,
+            .what = "repair (" + std::to_string(result.linesAdded) + " line(s) added, " +
+                    std::to_string(result.linesRemoved) + " removed)",
+            .putsBack = "the list",
+            .list = ListChange::Replace,
+            .listAfter = repaired,
+        });
+        !started) {
+        return std::unexpected(std::move(started.error().message));
     }
-    if (auto kept = recorder->KeepList(); !kept) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(kept.error());
+    if (auto committed = prepared->Commit(list); !committed) {
+        return std::unexpected(change->Fail(committed.error(), "; nothing was changed").message);
     }
-    recorder->ExpectList(repaired);
-    if (auto opened = recorder->Open(); !opened) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(opened.error());
-    }
-    if (auto committed = prepared->Commit(*list); !committed) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(committed.error() + "; nothing was changed");
-    }
-    auto finished = recorder->Finish(repaired);
+    auto finished = change->Commit(repaired);
     if (!finished) {
-        return std::unexpected(finished.error());
+        return std::unexpected(std::move(finished.error().message));
     }
-    change.historyDropped = std::move(*finished);
-    return change;
+    result.historyDropped = std::move(*finished);
+    return result;
 }
 
 }  // namespace stadivox

@@ -80,18 +80,4 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
 // game's history; holds the game's lock.
 std::expected<ChantChange, std::string> RepairChants(const GameFolder& game, bool dropMissing);
 
-inline constexpr std::string_view kListBackupSuffix = ".bak";
-
-// Replaces the list, whose bytes were `before` when the change was made from them, with
-// `after` in one step, keeping `before` beside it as match_sounds.cfg.bak (one generation).
-// Refuses when the list no longer holds `before`: someone wrote to it meanwhile. Holds the
-// game's lock; not kept in the history. Errors are the system's messages.
-std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
-                                                        std::string_view before,
-                                                        std::string_view after);
-
-// The list's bytes; an error when it is missing, cannot be read, or is no 8-bit text with CR LF
-// or LF line ends.
-std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game);
-
 }  // namespace stadivox

@@ -2,10 +2,9 @@
 
 #include <system_error>
 
-#include "core/change_record.h"
 #include "core/chant_source.h"
 #include "core/file_system.h"
-#include "core/game_lock.h"
+#include "core/game_change.h"
 #include "core/match_sounds.h"
 #include "core/match_sounds_list.h"
 #include "core/match_sounds_text.h"
@@ -61,86 +60,73 @@ InstallResult InstallChant(const InstallRequest& request, const ChantDecoder& de
         return std::unexpected(InstallFailure{writeFailed, decoded.error()});
     }
 
-    const auto lock = LockGame(request.game);
-    if (!lock) {
-        if (!request.game.HasMatchSoundsList()) {
-            return std::unexpected(InstallFailure{InstallError::NoMatchSoundsList, {}});
+    auto change = GameChange::Begin(request.game);
+    if (!change) {
+        switch (change.error().problem) {
+            case ChangeProblem::GameBusy:
+                return std::unexpected(
+                    InstallFailure{InstallError::GameBusy, std::move(change.error().message)});
+            case ChangeProblem::NoList:
+                return std::unexpected(InstallFailure{InstallError::NoMatchSoundsList, {}});
+            default:
+                // The list must be able to take the line before the chant goes in: a chant
+                // without its line is one the game never plays, and one the user was told was
+                // not installed.
+                return std::unexpected(InstallFailure{InstallError::ListUpdateFailed,
+                                                      std::move(change.error().message)});
         }
-        const bool busy = lock.error() == GameBusyMessage(request.game);
-        return std::unexpected(InstallFailure{
-            busy ? InstallError::GameBusy : InstallError::ListUpdateFailed, lock.error()});
     }
-    // The list must be able to take the line before the chant goes in: a chant without its line
-    // is one the game never plays, and one the user was told was not installed.
-    const auto list = ReadListToChange(*lock, request.game);
-    if (!list) {
-        return std::unexpected(request.game.HasMatchSoundsList()
-                                   ? InstallFailure{InstallError::ListUpdateFailed, list.error()}
-                                   : InstallFailure{InstallError::NoMatchSoundsList, {}});
-    }
+    const std::string& list = change->list();
     const std::string line = ChantLine(request.kind, request.id);
-    const bool listed = ListHoldsLine(*list, line);
+    const bool listed = ListHoldsLine(list, line);
     if (!listed) {
-        if (auto appendable = CheckListAppendable(*lock, request.game); !appendable) {
+        if (auto appendable = CheckListAppendable(change->lock(), request.game); !appendable) {
             return std::unexpected(InstallFailure{InstallError::ListUpdateFailed,
                                                   appendable.error() + "; nothing was changed"});
         }
     }
+    const std::string addition = listed ? std::string() : ChantLineAddition(EndOf(list), line);
 
     const bool replacing = IsExistingFile(target);
     const std::string chant = std::string(KindName(request.kind)) + " " + request.id;
-    auto recorder = ChangeRecorder::Begin(*lock, request.game,
-                                          replacing ? ChangeKind::Replace : ChangeKind::Install,
-                                          (replacing ? "replacement of " : "install of ") + chant);
-    if (!recorder) {
-        return std::unexpected(InstallFailure{writeFailed, recorder.error()});
-    }
-    if (auto kept = recorder->KeepFile(target); !kept) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(InstallFailure{writeFailed, kept.error()});
-    }
-    // An append is undone by cutting the list back to this size; an undo expects the list the
-    // change leaves.
-    recorder->KeepListSize(list->size());
-    recorder->ExpectList(listed ? *list : *list + ChantLineAddition(EndOf(*list), line));
-    if (auto opened = recorder->Open(); !opened) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(InstallFailure{writeFailed, opened.error()});
+    if (auto started = change->Start(ChangeScope{
+            .kind = replacing ? ChangeKind::Replace : ChangeKind::Install,
+            .what = (replacing ? "replacement of " : "install of ") + chant,
+            .putsBack = "the chant",
+            .files = {target},
+            .list = ListChange::Append,
+            .listAfter = list + addition,
+        });
+        !started) {
+        return std::unexpected(InstallFailure{writeFailed, std::move(started.error().message)});
     }
     try {
         RenameOver(staged.path(), target);
         staged.Placed();
     } catch (const FileSystemError& error) {
-        static_cast<void>(recorder->RollBack());
-        return std::unexpected(InstallFailure{writeFailed, error.what()});
+        return std::unexpected(InstallFailure{writeFailed, change->Fail(error.what()).message});
     }
 
-    std::string listAfter = *list;
     InstalledChant result = installed;
     if (!listed) {
-        const std::string addition = ChantLineAddition(EndOf(*list), line);
-        if (auto appended = AppendToList(*lock, request.game, addition); !appended) {
+        if (auto appended = AppendToList(change->lock(), request.game, addition); !appended) {
             // The chant goes back as it was (a new one goes away), as remove and level put
             // back what they changed: the game holds no chant without its line.
-            if (auto rolledBack = recorder->RollBack(); !rolledBack) {
-                return std::unexpected(InstallFailure{
-                    InstallError::ListUpdateFailed,
-                    appended.error() + "; putting the chant back failed too (undo finishes it): " +
-                        rolledBack.error()});
-            }
-            return std::unexpected(
-                InstallFailure{InstallError::ListUpdateFailed,
-                               appended.error() +
-                                   (replacing ? "; the chant before was put back"
-                                              : "; the chant file was taken out again") +
-                                   ", so nothing was changed"});
+            return std::unexpected(InstallFailure{
+                InstallError::ListUpdateFailed,
+                change
+                    ->Fail(appended.error(), replacing
+                                                 ? "; the chant before was put back, so nothing "
+                                                   "was changed"
+                                                 : "; the chant file was taken out again, so "
+                                                   "nothing was changed")
+                    .message});
         }
-        listAfter += addition;
         result.lineAdded = true;
     }
-    auto finished = recorder->Finish(listAfter);
+    auto finished = change->Commit(list + addition);
     if (!finished) {
-        return std::unexpected(InstallFailure{writeFailed, finished.error()});
+        return std::unexpected(InstallFailure{writeFailed, std::move(finished.error().message)});
     }
     result.historyDropped = std::move(*finished);
     return result;

@@ -22,6 +22,17 @@ inline constexpr std::chrono::milliseconds kGameLockWait{5000};
 // appends to it, holds this from the read to the last write, so no change is lost to another
 // one made meanwhile. Windows and command lines alike: flock on POSIX, LockFileEx on Windows,
 // both released by the system when a program dies.
+// Why the game's lock was not taken.
+enum class LockProblem {
+    Busy,        // another program kept it for the whole wait
+    CannotLock,  // the lock file cannot be opened or locked (the system's message)
+};
+
+struct LockFailure {
+    LockProblem problem;
+    std::string message;  // for the user: GameBusyMessage, or the system's message
+};
+
 class GameLock {
 public:
     GameLock(GameLock&& other) noexcept;
@@ -31,7 +42,7 @@ public:
     ~GameLock();
 
 private:
-    friend std::expected<GameLock, std::string> LockGame(const GameFolder&,
+    friend std::expected<GameLock, LockFailure> LockGame(const GameFolder&,
                                                          std::chrono::milliseconds);
     static constexpr std::intptr_t kNoHandle = -1;
     explicit GameLock(std::intptr_t handle) : handle_(handle) {}
@@ -44,7 +55,7 @@ fs::path LockFileOf(const GameFolder& game);
 
 // Takes the game's lock, waiting up to `wait` while another program holds it. The error says
 // the game is busy, or why the lock file cannot be opened.
-std::expected<GameLock, std::string> LockGame(const GameFolder& game,
+std::expected<GameLock, LockFailure> LockGame(const GameFolder& game,
                                               std::chrono::milliseconds wait = kGameLockWait);
 
 // The message for a game another program keeps busy.

@@ -23,7 +23,7 @@ void GameLock::Release() noexcept {
     }
 }
 
-std::expected<GameLock, std::string> LockGame(const GameFolder& game,
+std::expected<GameLock, LockFailure> LockGame(const GameFolder& game,
                                               std::chrono::milliseconds wait) {
     const fs::path path = LockFileOf(game);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -33,7 +33,8 @@ std::expected<GameLock, std::string> LockGame(const GameFolder& game,
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
-        return std::unexpected(FileSystemError(openError, "Cannot lock", path).what());
+        return std::unexpected(LockFailure{LockProblem::CannotLock,
+                                           FileSystemError(openError, "Cannot lock", path).what()});
     }
     GameLock lock(fd);
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -42,10 +43,12 @@ std::expected<GameLock, std::string> LockGame(const GameFolder& game,
             return lock;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            return std::unexpected(FileSystemError(LastSystemError(), "Cannot lock", path).what());
+            return std::unexpected(
+                LockFailure{LockProblem::CannotLock,
+                            FileSystemError(LastSystemError(), "Cannot lock", path).what()});
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return std::unexpected(GameBusyMessage(game));
+            return std::unexpected(LockFailure{LockProblem::Busy, GameBusyMessage(game)});
         }
         std::this_thread::sleep_for(kPollInterval);
     }

@@ -29,7 +29,7 @@ void GameLock::Release() noexcept {
     }
 }
 
-std::expected<GameLock, std::string> LockGame(const GameFolder& game,
+std::expected<GameLock, LockFailure> LockGame(const GameFolder& game,
                                               std::chrono::milliseconds wait) {
     const fs::path path = LockFileOf(game);
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -40,7 +40,9 @@ std::expected<GameLock, std::string> LockGame(const GameFolder& game,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        return std::unexpected(FileSystemError(LastSystemError(), "Cannot lock", path).what());
+        return std::unexpected(
+            LockFailure{LockProblem::CannotLock,
+                        FileSystemError(LastSystemError(), "Cannot lock", path).what()});
     }
     GameLock lock(reinterpret_cast<std::intptr_t>(handle));
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -51,10 +53,12 @@ std::expected<GameLock, std::string> LockGame(const GameFolder& game,
             return lock;
         }
         if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-            return std::unexpected(FileSystemError(LastSystemError(), "Cannot lock", path).what());
+            return std::unexpected(
+                LockFailure{LockProblem::CannotLock,
+                            FileSystemError(LastSystemError(), "Cannot lock", path).what()});
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return std::unexpected(GameBusyMessage(game));
+            return std::unexpected(LockFailure{LockProblem::Busy, GameBusyMessage(game)});
         }
         std::this_thread::sleep_for(kPollInterval);
     }

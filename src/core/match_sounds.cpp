@@ -22,7 +22,7 @@ std::expected<bool, RegistrationFailure> RegisterChantLine(const GameFolder& gam
     const auto lock = LockGame(game);
     if (!lock) {
         return std::unexpected(
-            RegistrationFailure{RegistrationFailure::Reason::FileSystem, lock.error()});
+            RegistrationFailure{RegistrationFailure::Reason::FileSystem, lock.error().message});
     }
     return RegisterChantLine(*lock, game, chantLine);
 }

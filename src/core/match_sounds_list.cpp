@@ -1,6 +1,6 @@
 #include "core/match_sounds_list.h"
 
-#include "core/chant_catalogue.h"
+#include "core/game_change.h"
 #include "core/match_sounds_text.h"
 
 namespace stadivox {
@@ -30,6 +30,22 @@ std::optional<std::string> ListRefusal(const GameFolder& game, std::string_view 
                game.MatchSoundsList();
     }
     return std::nullopt;
+}
+
+std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game) {
+    if (!game.HasMatchSoundsList()) {
+        return std::unexpected("The game has no match-sounds list: " + game.MatchSoundsList());
+    }
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(PathFromUtf8(game.MatchSoundsList()));
+    } catch (const FileSystemError& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    if (auto refusal = ListRefusal(game, bytes)) {
+        return std::unexpected(std::move(*refusal));
+    }
+    return bytes;
 }
 
 std::expected<std::string, std::string> ReadListToChange(const GameLock&, const GameFolder& game) {
@@ -140,6 +156,26 @@ std::expected<void, std::string> RestoreList(const GameLock&, const GameFolder& 
         return std::unexpected(std::string(error.what()));
     }
     return {};
+}
+
+std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
+                                                        std::string_view before,
+                                                        std::string_view after) {
+    // Not a change of the history: the lock and the list's read only.
+    auto change = GameChange::Begin(game);
+    if (!change) {
+        return std::unexpected(std::move(change.error().message));
+    }
+    // A line that the game's tools added meanwhile must not be lost.
+    if (change->list() != before) {
+        return std::unexpected("The match-sounds list changed meanwhile; nothing was changed: " +
+                               game.MatchSoundsList());
+    }
+    auto prepared = PreparedList::Prepare(change->lock(), game, after);
+    if (!prepared) {
+        return std::unexpected(prepared.error());
+    }
+    return prepared->Commit(before);
 }
 
 }  // namespace stadivox

@@ -12,6 +12,20 @@
 
 namespace stadivox {
 
+inline constexpr std::string_view kListBackupSuffix = ".bak";
+
+// Replaces the list, whose bytes were `before` when the change was made from them, with
+// `after` in one step, keeping `before` beside it as match_sounds.cfg.bak (one generation).
+// Refuses when the list no longer holds `before`: someone wrote to it meanwhile. Holds the
+// game's lock; not kept in the history. Errors are the system's messages.
+std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
+                                                        std::string_view before,
+                                                        std::string_view after);
+
+// The list's bytes; an error when it is missing, cannot be read, or is no 8-bit text with CR LF
+// or LF line ends.
+std::expected<std::string, std::string> ReadMatchSoundsList(const GameFolder& game);
+
 // The rules every change of the match-sounds list follows, whichever command or window makes
 // it. All of them run under the game's lock.
 //

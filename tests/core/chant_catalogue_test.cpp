@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "core/match_sounds_list.h"
 #include "game_fixture.h"
 #include "unprivileged.h"
 

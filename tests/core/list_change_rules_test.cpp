@@ -155,7 +155,7 @@ TEST_P(ListRulesTest, LinkedListIsWrittenThroughAndStaysALink) {
 // changes nothing.
 TEST_P(ListRulesTest, BusyGameIsReportedAndNothingChanges) {
     const auto held = LockGame(game.Game());
-    ASSERT_TRUE(held.has_value()) << held.error();
+    ASSERT_TRUE(held.has_value()) << held.error().message;
     const std::string before = game.ListBytes();
     const std::string files = Sounds();
     const Outcome outcome = RunCommand(GetParam(), game, music);
@@ -182,7 +182,8 @@ TEST(GameLock, IsFreeAgainOnceReleased) {
         ASSERT_TRUE(first.has_value());
         const auto second = LockGame(game.Game(), std::chrono::milliseconds(50));
         ASSERT_FALSE(second.has_value());
-        EXPECT_EQ(second.error(), GameBusyMessage(game.Game()));
+        EXPECT_EQ(second.error().problem, LockProblem::Busy);
+        EXPECT_EQ(second.error().message, GameBusyMessage(game.Game()));
     }
     EXPECT_TRUE(LockGame(game.Game(), std::chrono::milliseconds(50)).has_value());
     EXPECT_TRUE(fs::exists(LockFileOf(game.Game()))) << "the lock file stays for the next one";

@@ -268,9 +268,10 @@ TEST_F(UndoKeepsOthersWorkTest, AChangeTheHistoryCannotRecordIsTakenBack) {
     fs::permissions(record, fs::perms::owner_read | fs::perms::owner_exec);
     const auto finished = recorder->Finish(game.ListBytes());
     ASSERT_FALSE(finished.has_value());
-    EXPECT_NE(finished.error().find("so it was taken back and nothing was changed"),
+    EXPECT_EQ(finished.error().problem, ChangeProblem::Failed);
+    EXPECT_NE(finished.error().message.find("so it was taken back and nothing was changed"),
               std::string::npos)
-        << finished.error();
+        << finished.error().message;
     EXPECT_EQ(GameState(game), state);
 }
 #endif
