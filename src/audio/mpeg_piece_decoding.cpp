@@ -85,6 +85,24 @@ bool DecodeInput(MpegPiece& piece, const DecodedFormat& format, std::size_t fram
     return filled == expected && rate == format.rate && channels == format.channels;
 }
 
+// libmpg123 gives a frame it cannot dequantize (damaged side information, say) as silence
+// without running its synthesis filter, so every later frame is filtered at another phase than
+// a handle started on the grid assumes, and a sample may round otherwise. Such a frame is
+// exactly silent; a decoded one almost never is, so any exactly silent frame of the piece's own
+// hands the file to the one decoder.
+bool HoldsAnExactlySilentFrame(const MpegPiece& piece, std::size_t frameBytes) {
+    for (std::int64_t i = 0; i < piece.frames.count; ++i) {
+        const auto frame = piece.output.begin() +
+                           static_cast<std::ptrdiff_t>(
+                               static_cast<std::size_t>(piece.frames.dropped + i) * frameBytes);
+        if (std::all_of(frame, frame + static_cast<std::ptrdiff_t>(frameBytes),
+                        [](char byte) { return byte == 0; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Drops the priming frames' samples and keeps of each frame what gapless decoding keeps.
 void Trim(MpegPiece& piece, const GaplessTrim& trim, std::size_t frameBytes,
           std::size_t sampleBytes) {
@@ -109,7 +127,8 @@ bool DecodeMpegPiece(MpegPiece& piece, const DecodedFormat& format, const Gaples
     try {
         const auto sampleBytes = static_cast<std::size_t>(format.BytesPerFrame());
         const auto frameBytes = static_cast<std::size_t>(samplesPerFrame) * sampleBytes;
-        if (!DecodeInput(piece, format, frameBytes)) {
+        if (!DecodeInput(piece, format, frameBytes) ||
+            HoldsAnExactlySilentFrame(piece, frameBytes)) {
             return false;
         }
         Trim(piece, trim, frameBytes, sampleBytes);
