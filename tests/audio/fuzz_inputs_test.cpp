@@ -54,7 +54,7 @@ TEST(DecodeMutatedFuzzInputs, DecodingTwiceGivesTheSameBytes) {
         seeds.push_back(test::ReadBytes(file));
     }
     // As many as take a few seconds in the Debug build; as long as scripts/fuzz lets them be.
-    const fuzz::MutatedRun run{"decode", fuzz::DecodeProperty, std::move(seeds), 300, 65536};
+    const fuzz::MutatedRun run{"decode", fuzz::DecodeProperty, std::move(seeds), 1000, 65536};
     test::TempFolder scratch;
     EXPECT_EQ(fuzz::CheckMutatedInputs(run, scratch.path(), fs::current_path() / "fuzz-findings"),
               "");

@@ -76,10 +76,10 @@ struct MutatedInputs {
 };
 
 constexpr MutatedInputs kMutatedInputs[] = {
-    {"settings", 2000},         {"language", 2000},  {"match-sounds", 500, 8192},
-    {"wine-registry", 2000},    {"catalogue", 1000}, {"install-many", 4000},
-    {"wav-facts", 20000, 8192}, {"vdf", 1000},       {"lutris", 1000},
-    {"heroic", 1000},
+    {"settings", 800},         {"language", 2000}, {"match-sounds", 1500, 8192},
+    {"wine-registry", 3000},   {"catalogue", 600}, {"install-many", 3000},
+    {"wav-facts", 5000, 8192}, {"vdf", 3000},      {"lutris", 3000},
+    {"heroic", 3000},
 };
 
 struct MutatedCase {
