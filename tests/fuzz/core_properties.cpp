@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -640,8 +641,9 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
             try {
                 WriteFileAtomically(sounds / PathFromUtf8(name),
                                     name.size() % 3 == 0 ? kUnplayableWav : kSmallWav);
-            } catch (const FileSystemError&) {
-                // A name the file system refuses is no file of the game.
+            } catch (const std::system_error&) {
+                // A name the file system refuses, or on Windows one that is no UTF-8 text, is
+                // no file of the game.
             }
         }
     }

@@ -9,10 +9,18 @@
 namespace stadivox::fuzz {
 namespace {
 
+// The Windows build's tests run under Wine, where every file written costs several times more:
+// there a quarter of the inputs keeps the run as short.
+#ifdef _WIN32
+constexpr std::size_t kShareOfInputs = 4;
+#else
+constexpr std::size_t kShareOfInputs = 1;
+#endif
+
 std::size_t InputsOf(const MutatedRun& run) {
     const char* asked = std::getenv("STADIVOX_MUTATED_INPUTS");
     if (asked == nullptr || *asked == '\0') {
-        return run.inputs;
+        return run.inputs / kShareOfInputs;
     }
     char* end = nullptr;
     const unsigned long long count = std::strtoull(asked, &end, 10);

@@ -23,8 +23,9 @@ struct MutatedRun {
 // Checks the run's inputs in turn with one scratch folder, as a fuzzer does, up to the first
 // that breaks the property. Empty when all hold; else the input's number, what broke, and where
 // the input was written: `findings`/<target>/mutated-<number>, to be kept among the target's
-// findings once mended. A property that throws is broken too. STADIVOX_MUTATED_INPUTS, when
-// set to a number, takes the place of `inputs`, for a longer run by hand.
+// findings once mended. A property that throws is broken too. The Windows build checks the first
+// quarter of the inputs. STADIVOX_MUTATED_INPUTS, when set to a number, takes the place of
+// `inputs`, for a longer run by hand.
 std::string CheckMutatedInputs(const MutatedRun& run, const fs::path& scratch,
                                const fs::path& findings);
 
