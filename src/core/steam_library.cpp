@@ -1,6 +1,7 @@
 #include "core/steam_library.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "core/text_encoding.h"
 #include "core/vdf_reader.h"
@@ -25,6 +26,16 @@ std::vector<fs::path> SubfoldersByName(const fs::path& folder) {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// The folder a launcher's file names; none where the system keeps names as text (Windows) and
+// the file's bytes are no UTF-8, so that a damaged file names no folder instead of throwing.
+std::optional<fs::path> FolderNamed(std::string_view utf8) {
+    try {
+        return PathFromUtf8(utf8);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -55,8 +66,10 @@ std::vector<std::string> LibraryPathsIn(std::string_view libraryFolders) {
                 continue;
             }
             std::string path = library.block ? library.TextOf("path") : library.text;
-            if (!path.empty() && path.find('\0') == std::string::npos &&
-                PathFromUtf8(path).is_absolute()) {
+            if (path.empty() || path.find('\0') != std::string::npos) {
+                continue;
+            }
+            if (const auto folder = FolderNamed(path); folder && folder->is_absolute()) {
                 paths.push_back(std::move(path));
             }
         }
@@ -117,7 +130,11 @@ std::optional<fs::path> SteamAppFolder(const fs::path& library, const SteamApp& 
         name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) {
         return std::nullopt;
     }
-    return library / "steamapps" / "common" / PathFromUtf8(name);
+    const auto folder = FolderNamed(name);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return library / "steamapps" / "common" / *folder;
 }
 
 void AddSteamCopies(const fs::path& library, FoundGames& games) {

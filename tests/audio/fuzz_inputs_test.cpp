@@ -1,11 +1,13 @@
 // The decoding fuzz target's seeds and the inputs with which it once broke its property
-// (tests/fixtures/fuzz/decode/), decoded twice on every test run.
+// (tests/fixtures/fuzz/decode/), decoded twice on every test run; then a fixed run of inputs
+// mutated from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "mutated_run.h"
 #include "properties.h"
 #include "temp_folder.h"
 
@@ -45,6 +47,18 @@ std::string CaseName(const testing::TestParamInfo<std::string>& input) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DecodeFuzzInputTest, testing::ValuesIn(Inputs()), CaseName);
+
+TEST(DecodeMutatedFuzzInputs, DecodingTwiceGivesTheSameBytes) {
+    std::vector<std::string> seeds;
+    for (const std::string& file : Inputs()) {
+        seeds.push_back(test::ReadBytes(file));
+    }
+    // As many as take a few seconds in the Debug build; as long as scripts/fuzz lets them be.
+    const fuzz::MutatedRun run{"decode", fuzz::DecodeProperty, std::move(seeds), 1000, 65536};
+    test::TempFolder scratch;
+    EXPECT_EQ(fuzz::CheckMutatedInputs(run, scratch.path(), fs::current_path() / "fuzz-findings"),
+              "");
+}
 
 }  // namespace
 }  // namespace stadivox

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -613,8 +614,15 @@ constexpr std::string_view kSmallWav{
     "data\x02\0\0\0\0\0",
     46};
 
+// A WAV file the game cannot play: 24 bits a sample.
+constexpr std::string_view kUnplayableWav{
+    "RIFF\x27\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\xc0\x5d\0\0\x03\0\x18\0"
+    "data\x03\0\0\0\0\0\0",
+    47};
+
 // Input: the names of the sounds folder's files separated by "/", a NUL, then the list; without
-// a NUL the whole input is the list.
+// a NUL the whole input is the list. A name whose length is a multiple of three holds a WAV file
+// the game cannot play, every other name one it plays.
 std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
     const std::size_t nul = input.find('\0');
     const std::string_view names =
@@ -631,9 +639,11 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
         start = end + 1;
         if (!name.empty() && name != "." && name != ".." && name.size() <= 64) {
             try {
-                WriteFileAtomically(sounds / PathFromUtf8(name), kSmallWav);
-            } catch (const FileSystemError&) {
-                // A name the file system refuses is no file of the game.
+                WriteFileAtomically(sounds / PathFromUtf8(name),
+                                    name.size() % 3 == 0 ? kUnplayableWav : kSmallWav);
+            } catch (const std::system_error&) {
+                // A name the file system refuses, or on Windows one that is no UTF-8 text, is
+                // no file of the game.
             }
         }
     }
@@ -705,8 +715,11 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
         return "repairing failed: " + repaired.error();
     }
     const std::string afterRepair = ReadOrEmpty(listFile);
-    std::vector<ListLine> kept;
-    std::size_t withoutLine = 0;
+    // Kept: every line but, when asked, those of chants without a file. Added after them: a line
+    // for each chant whose only fault is that it has none, by the rule of an install; a chant
+    // without a line that has more wrong with it (a file the game cannot play, a name in other
+    // letters) is named as not registered instead, with its findings.
+    std::string expected;
     for (const ListLine& line : SplitListLines(afterRemove)) {
         const auto named = ParseChantLine(line.text);
         const bool missing =
@@ -715,18 +728,39 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
                 return entry.chant == *named && entry.files.empty();
             });
         if (!(dropMissing && missing)) {
-            kept.push_back(line);
+            expected += line.text;
+            expected += line.ending;
         }
     }
+    std::size_t registered = 0;
+    std::vector<const CatalogueChant*> notRegistered;
     for (const CatalogueChant& entry : before->chants) {
-        withoutLine += entry.lines.empty() ? 1U : 0U;
+        if (!entry.lines.empty()) {
+            continue;
+        }
+        if (entry.findings == std::vector<Finding>{Finding::FileWithoutLine}) {
+            AppendChantLine(expected, ChantLine(entry.chant.kind, entry.chant.id));
+            ++registered;
+        } else {
+            notRegistered.push_back(&entry);
+        }
     }
-    if (!afterRepair.starts_with(Joined(kept))) {
-        return "repairing did not keep every line it had no reason to drop";
+    if (afterRepair != expected) {
+        return "repairing left " + Shown(afterRepair) + " where the lines kept and added give " +
+               Shown(expected);
     }
-    if (repaired->linesAdded != withoutLine) {
+    if (repaired->linesAdded != registered) {
         return "repairing added " + std::to_string(repaired->linesAdded) + " lines for " +
-               std::to_string(withoutLine) + " files without one";
+               std::to_string(registered) + " chants that lack only their line";
+    }
+    if (repaired->notRegistered.size() != notRegistered.size() ||
+        !std::equal(notRegistered.begin(), notRegistered.end(), repaired->notRegistered.begin(),
+                    [](const CatalogueChant* want, const CatalogueChant& got) {
+                        return want->chant == got.chant && want->findings == got.findings;
+                    })) {
+        return "repairing named " + std::to_string(repaired->notRegistered.size()) +
+               " chants as not registered, not the " + std::to_string(notRegistered.size()) +
+               " without a line that have more wrong with them";
     }
     const auto after = ReadCatalogue(game);
     if (!after) {
@@ -736,7 +770,10 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
         return "after repairing: " + broken;
     }
     for (const CatalogueChant& entry : after->chants) {
-        if (entry.lines.empty() || (dropMissing && entry.files.empty())) {
+        const bool named =
+            std::any_of(notRegistered.begin(), notRegistered.end(),
+                        [&](const auto* left) { return left->chant == entry.chant; });
+        if ((entry.lines.empty() && !named) || (dropMissing && entry.files.empty())) {
             return "after repairing, " + std::string(KindName(entry.chant.kind)) + " " +
                    entry.chant.id + " still lacks a line or a file";
         }
@@ -746,25 +783,39 @@ std::string CatalogueProperty(const fs::path& scratch, std::string_view input) {
 
 // --- the install-many list file ---------------------------------------------------------
 
+// Input: the list file. Beside it lies one file, named "a<TAB>b" (not on Windows), which a path
+// holding a tab may name.
 std::string InstallManyProperty(const fs::path& scratch, std::string_view input) {
     const fs::path folder = scratch / "squad";
     fs::create_directories(folder);
+    constexpr std::string_view kTabbedName = "a\tb";
+    try {
+        WriteFileAtomically(folder / PathFromUtf8(kTabbedName), "");
+    } catch (const FileSystemError&) {
+        // Windows allows no tab in a name: there, no such file.
+    }
     const fs::path file = folder / "squad.txt";
     WriteFileAtomically(file, input);
     const auto plan = PlanFromListFile(file);
     if (!plan) {
         return "the list file did not read: " + plan.error();
     }
+    // A byte-order mark belongs to no line.
+    std::string_view lines = input;
+    if (lines.starts_with("\xEF\xBB\xBF")) {
+        lines.remove_prefix(3);
+    }
     std::size_t item = 0;
     std::size_t skip = 0;
     std::size_t number = 0;
-    for (const ListLine& line : SplitListLines(input)) {
+    for (const ListLine& line : SplitListLines(lines)) {
         ++number;
         std::string_view text = line.text;
         if (text.ends_with('\r')) {
             text.remove_suffix(1);
         }
-        if (text.empty() || text.starts_with('#')) {
+        // Lines of blanks and comments are passed over without a word.
+        if (TrimBlanks(text).empty() || text.starts_with('#')) {
             continue;
         }
         const std::string where = "line " + std::to_string(number);
@@ -777,15 +828,33 @@ std::string InstallManyProperty(const fs::path& scratch, std::string_view input)
         }
         const BatchItem& got = plan->items[item++];
         const std::size_t tab = text.find('\t');
-        const std::size_t secondTab = text.find('\t', tab + 1);
-        if (tab == std::string_view::npos || secondTab == std::string_view::npos) {
+        const std::size_t secondTab =
+            tab == std::string_view::npos ? tab : text.find('\t', tab + 1);
+        if (secondTab == std::string_view::npos) {
             return where + " is no kind<TAB>ID<TAB>path line but became an item";
         }
         const std::string_view id = text.substr(tab + 1, secondTab - tab - 1);
+        // The path ends at the next tab, unless the whole rest names a file that is there; the
+        // at most five columns after it are blank, or they ask for what the item does.
+        std::string_view path = text.substr(secondTab + 1);
+        std::size_t columns = 0;
+        if (!IsExistingFile(folder / PathFromUtf8(path))) {
+            const std::size_t pathEnd = std::min(path.find('\t'), path.size());
+            columns = static_cast<std::size_t>(
+                std::count(path.begin() + static_cast<std::ptrdiff_t>(pathEnd), path.end(), '\t'));
+            path = path.substr(0, pathEnd);
+        }
         if (got.chant.id.empty() || !IsAcceptableIdText(got.chant.id) || got.chant.id != id ||
             KindFromName(AsciiLower(text.substr(0, tab))) != got.chant.kind ||
-            got.source != Utf8FromPath(folder / PathFromUtf8(text.substr(secondTab + 1)))) {
+            got.source != Utf8FromPath(folder / PathFromUtf8(path))) {
             return where + " became an item that is not what it says";
+        }
+        if (columns > 5) {
+            return where + " has " + std::to_string(columns) +
+                   " columns after its path but became an item";
+        }
+        if (columns == 0 && got.AsksForShaping()) {
+            return where + " asks for nothing but became an item that is shaped";
         }
     }
     if (item != plan->items.size() || skip != plan->skipped.size()) {

@@ -59,7 +59,9 @@ std::string PiecesProperty(const std::string& source) {
     const auto expected = HashOf(*one);
     const auto actual = HashOf(*pieces);
     if (expected && !(actual && *actual == *expected)) {
-        return "decoded in pieces, the stream differs from one decoder's";
+        return "decoded in pieces, the stream differs from one decoder's: " +
+               (actual ? std::to_string(actual->size()) + " bytes" : std::string("a failure")) +
+               " where one decoder gives " + std::to_string(expected->size());
     }
     return {};
 }
