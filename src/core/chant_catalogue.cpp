@@ -253,6 +253,15 @@ std::expected<void, std::string> ReplaceMatchSoundsList(const GameFolder& game,
 }
 
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant) {
+    return RemoveChants(game, {chant});
+}
+
+std::expected<ChantChange, std::string> RemoveChants(const GameFolder& game,
+                                                     const std::vector<ChantRef>& chants) {
+    const std::set<ChantRef> chosen(chants.begin(), chants.end());
+    if (chosen.empty()) {
+        return ChantChange{};
+    }
     const auto lock = LockGame(game);
     if (!lock) {
         return std::unexpected(lock.error());
@@ -266,32 +275,45 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
     if (!joined) {
         return std::unexpected(joined.error());
     }
-    const Catalogue& catalogue = *joined;
-    const auto found =
-        std::find_if(catalogue.chants.begin(), catalogue.chants.end(),
-                     [&](const CatalogueChant& entry) { return entry.chant == chant; });
-    if (found == catalogue.chants.end()) {
-        return std::unexpected("The game has no " + std::string(KindName(chant.kind)) + " chant " +
-                               chant.id + ".");
+    // Every chant asked for must be there, or none goes: a removal is one change.
+    std::vector<const CatalogueChant*> found;
+    bool anyLine = false;
+    for (const ChantRef& chant : chosen) {
+        const auto entry =
+            std::find_if(joined->chants.begin(), joined->chants.end(),
+                         [&](const CatalogueChant& candidate) { return candidate.chant == chant; });
+        if (entry == joined->chants.end()) {
+            return std::unexpected("The game has no " + std::string(KindName(chant.kind)) +
+                                   " chant " + chant.id + ".");
+        }
+        found.push_back(&*entry);
+        anyLine = anyLine || !entry->lines.empty();
     }
     ChantChange change;
     std::string kept = *list;
     std::optional<PreparedList> prepared;
-    if (!found->lines.empty()) {
+    if (anyLine) {
         kept = WithoutLines(
-            *list, [&](const ChantRef& line) { return line == chant; }, change.linesRemoved);
+            *list, [&](const ChantRef& line) { return chosen.contains(line); },
+            change.linesRemoved);
         auto written = PreparedList::Prepare(*lock, game, kept);
         if (!written) {
             return std::unexpected(written.error());
         }
         prepared = std::move(*written);
     }
-    auto recorder =
-        ChangeRecorder::Begin(*lock, game, ChangeKind::Remove, "removal of " + Describe(chant));
+    const std::string what = chosen.size() == 1
+                                 ? "removal of " + Describe(*chosen.begin())
+                                 : "removal of " + std::to_string(chosen.size()) + " chants";
+    auto recorder = ChangeRecorder::Begin(*lock, game, ChangeKind::Remove, what);
     if (!recorder) {
         return std::unexpected(recorder.error());
     }
-    for (const ChantFile& file : found->files) {
+    std::vector<ChantFile> files;
+    for (const CatalogueChant* entry : found) {
+        files.insert(files.end(), entry->files.begin(), entry->files.end());
+    }
+    for (const ChantFile& file : files) {
         if (auto keptFile = recorder->KeepFile(sounds / PathFromUtf8(file.name)); !keptFile) {
             static_cast<void>(recorder->RollBack());
             return std::unexpected(keptFile.error());
@@ -316,7 +338,7 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         }
         return std::unexpected(why + "; nothing was changed");
     };
-    for (const ChantFile& file : found->files) {
+    for (const ChantFile& file : files) {
         std::error_code error;
         const fs::path path = sounds / PathFromUtf8(file.name);
         const bool removed = fs::remove(path, error);
