@@ -392,7 +392,7 @@ TEST_F(ChantsWindowTest, ClearHistoryAsksThenDropsTheChanges) {
     questions.confirmations = {false};
     clear->click();
     EXPECT_EQ(questions.asked.back(),
-              "Drop the 2 changes the history holds? Undo can no longer take them back; the "
+              "Drop the changes the history holds (2)? Undo can no longer take them back; the "
               "chants stay as they are.");
     EXPECT_EQ(ListChanges(game.Game())->size(), 2u) << "no means no";
     questions.confirmations = {true};
