@@ -72,7 +72,10 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
         titles << ToText(title);
     }
     table_->setHorizontalHeaderLabels(titles);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The file column takes the room the others leave, its long names cut short, so the table
+    // never needs a horizontal scroll bar.
+    table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(kFileColumn),
+                                                     QHeaderView::Stretch);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several chants can be chosen for Level; Play and Remove take the current one.

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -445,6 +446,26 @@ TEST_F(ChantsWindowTest, AnInterruptedChangeIsOfferedForUndoBeforeTheNext) {
     EXPECT_EQ(game.ListBytes(), listBefore) << "and no repair on top of it";
     EXPECT_TRUE(ListChanges(game.Game())->empty());
     EXPECT_TRUE(messages.shown.empty()) << "no refusal besides the question";
+}
+
+// The columns fit the window (no horizontal scroll bar) and the sorted Length header has room
+// for its title and its arrow, in the longer Russian words too.
+TEST_F(ChantsWindowTest, ColumnsFitTheWindowAndTheirTitles) {
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    Sound("fm_pl_123456789012345678901.wav");
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    table->sortByColumn(kLengthColumn, Qt::DescendingOrder);
+    WaitForMeasures(*table);
+    QTest::qWait(50);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << "column " << column << " shows its whole title";
+    }
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(ChantsWindowTest, RepairRegistersFilesAndOnRequestDropsMissingLines) {
