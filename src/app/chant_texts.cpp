@@ -106,7 +106,12 @@ std::string ChangeWords(const ChangeRecord& change, const LanguageTexts& texts) 
                 return Filled(texts[TextKey::ChangeRemoveMany],
                               {{"%COUNT%", std::to_string(chants.size())}});
             }
-            return aboutOne(TextKey::ChangeRemove);
+            if (chants.size() == 1) {
+                const ChantRef& chant = *chants.begin();
+                return Filled(texts[TextKey::ChangeRemove],
+                              {{"%KIND%", KindWord(chant.kind, texts)}, {"%ID%", chant.id}});
+            }
+            return change.what;
         }
         case ChangeKind::Repair:
             return texts[TextKey::ChangeRepair];
