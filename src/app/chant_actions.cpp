@@ -67,6 +67,16 @@ Message ClearGameHistory(const GameFolder& game, const LanguageTexts& texts) {
         MessageIcon::Information, MessageModality::TaskModal, kApplicationTitle};
 }
 
+std::optional<std::string> InterruptedChangeQuestion(const GameFolder& game,
+                                                     const LanguageTexts& texts) {
+    const auto latest = LatestChange(game);
+    if (!latest || !latest->has_value() || (*latest)->finished) {
+        return std::nullopt;
+    }
+    return Filled(texts[TextKey::InterruptedQuestion],
+                  {{"%CHANGE%", ChangeWords(**latest, texts)}});
+}
+
 UndoButton UndoButtonFor(const GameFolder& game, const LanguageTexts& texts) {
     const auto latest = LatestChange(game);
     if (latest && latest->has_value()) {

@@ -35,6 +35,13 @@ std::size_t DroppableChanges(const GameFolder& game);
 // Drops them; the box that says how many went, or why none did.
 Message ClearGameHistory(const GameFolder& game, const LanguageTexts& texts);
 
+// While the game's latest change was stopped part-way, nothing may change on top of it: the
+// question that offers to undo it first ("Finish or undo the interrupted <change> first: ...
+// Undo it now?"); empty when the latest change is finished, or the history cannot be read (the
+// change itself then says why it cannot be made).
+std::optional<std::string> InterruptedChangeQuestion(const GameFolder& game,
+                                                     const LanguageTexts& texts);
+
 // The Undo button: "Undo <what>" and enabled while the game's history holds a change.
 struct UndoButton {
     std::string caption;

@@ -4,7 +4,6 @@
 #include <expected>
 
 #include "app/chant_texts.h"
-#include "core/change_history.h"
 
 namespace stadivox {
 
@@ -108,13 +107,11 @@ void InstalledChants::ClearHistory() {
 }
 
 bool InstalledChants::MayChange() {
-    const auto latest = LatestChange(game_);
-    if (!latest || !latest->has_value() || (*latest)->finished) {
-        // A history that cannot be read is the change's own refusal to give.
+    const auto question = InterruptedChangeQuestion(game_, texts_);
+    if (!question) {
         return true;
     }
-    if (view_.Confirm(Filled(texts_[TextKey::InterruptedQuestion],
-                             {{"%CHANGE%", ChangeWords(**latest, texts_)}}))) {
+    if (view_.Confirm(*question)) {
         Undo();
     }
     return false;
