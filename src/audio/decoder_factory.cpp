@@ -21,11 +21,13 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
     // libsndfile recognises its formats by their headers and reports MPEG audio as such, in
     // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files
     // (never a file of another container that the decoders before it refused).
-    if (auto decoder = OpenSndfileDecoder(utf8Path)) {
-        if (decoder->format().channels > 2) {
-            return MixedDownToStereo(std::move(decoder));
+    if (!StartsAsMpegAudio(utf8Path)) {
+        if (auto decoder = OpenSndfileDecoder(utf8Path)) {
+            if (decoder->format().channels > 2) {
+                return MixedDownToStereo(std::move(decoder));
+            }
+            return decoder;
         }
-        return decoder;
     }
     if (IsOtherContainer(utf8Path)) {
         return nullptr;

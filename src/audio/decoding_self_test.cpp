@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/decoder_factory.h"
+#include "audio/other_containers.h"
 #include "audio/parallel_mpeg_decoder.h"
 
 namespace stadivox::audio {
@@ -33,7 +34,8 @@ SelfTestResult CompareDecodings(const std::string& utf8Path) {
     if (!one || !forPieces) {
         return {};
     }
-    if (OpenFfmpegDecoder(utf8Path) || OpenSndfileDecoder(utf8Path)) {
+    if (!StartsAsMpegAudio(utf8Path) &&
+        (OpenFfmpegDecoder(utf8Path) || OpenSndfileDecoder(utf8Path))) {
         return {SelfTestResult::Outcome::NotMpeg, 0};
     }
     const Decoder* plain = forPieces.get();

@@ -56,4 +56,16 @@ bool IsOtherContainer(const std::string& utf8Path) {
     return bytes.size() >= 8 && bytes.substr(4, 4) == "ftyp";
 }
 
+bool StartsAsMpegAudio(const std::string& utf8Path) {
+    std::string head;
+    try {
+        head = ReadHead(PathFromUtf8(utf8Path), 3);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+    return std::string_view(head).starts_with("ID3") ||
+           (head.size() >= 2 && byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0);
+}
+
 }  // namespace stadivox::audio

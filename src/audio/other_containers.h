@@ -10,4 +10,9 @@ namespace stadivox::audio {
 // first thing that looks like a frame header, so it must not be asked to find one there.
 bool IsOtherContainer(const std::string& utf8Path);
 
+// Whether the file starts as MPEG audio does: an ID3v2 tag, or a frame header's sync word. No
+// container that libsndfile reads starts so; asked to open such a file, it hands it to a
+// libmpg123 of its own that prints its notes on damaged frames to standard error.
+bool StartsAsMpegAudio(const std::string& utf8Path);
+
 }  // namespace stadivox::audio

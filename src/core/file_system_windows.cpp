@@ -48,8 +48,18 @@ File File::Open(const fs::path& path, FileAccess access) {
             desiredAccess = GENERIC_READ | GENERIC_WRITE;
             break;
     }
-    const HANDLE handle = ::CreateFileW(path.c_str(), desiredAccess, share, nullptr, disposition,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(path.c_str(), desiredAccess, share, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Readers share the file for reading only, so a writer (under the game's lock) meets a
+    // sharing violation while another program reads the list; a read takes milliseconds, so the
+    // writer waits a little for it instead of failing.
+    for (int wait = 0; handle == INVALID_HANDLE_VALUE && (desiredAccess & GENERIC_WRITE) != 0 &&
+                       ::GetLastError() == ERROR_SHARING_VIOLATION && wait < 100;
+         ++wait) {
+        ::Sleep(10);
+        handle = ::CreateFileW(path.c_str(), desiredAccess, share, nullptr, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         throw FileSystemError(LastSystemError(), "Cannot open", path);
     }

@@ -5,8 +5,8 @@
 #include <expected>
 #include <string>
 
-#include "core/install_many.h"
 #include "app/language_texts.h"
+#include "core/install_many.h"
 
 namespace stadivox::win32 {
 

@@ -165,6 +165,22 @@ TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
     EXPECT_EQ(chants, 9u);
 }
 
+// The decoders' own notes on a damaged MP3 (a stream size that no longer fits, frames that do
+// not parse) never reach the output: what the program says is all there is.
+TEST_F(CliTest, ADamagedMp3InstallsWithoutTheDecodersNotes) {
+    std::string mp3 = test::ReadBytes(PathFromUtf8(test::CorpusFile("pieces-vbr.mp3")));
+    // Runs of junk each short enough to resync over, together more than a percent of the file.
+    for (const std::size_t sixth : {5u, 4u, 3u, 2u}) {
+        mp3.insert(mp3.size() * sixth / 6, std::string(800, '\x5a'));
+    }
+    const fs::path damaged = music.Write("damaged.mp3", mp3);
+    const test::ProgramRun run =
+        Cli(Game() + Arguments{"install", "--player", "31", Utf8FromPath(damaged)});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "installed player 31: " + Utf8FromPath(game.Sounds() / "fm_pl_31.wav") + "\n");
+}
+
 // A file of another format is never cut into pieces: there is nothing to compare, and it is said.
 TEST(CliSelfTest, OtherFormatsAreNamedAsSuch) {
     const std::string wav = test::CorpusFile("tone44k.wav");

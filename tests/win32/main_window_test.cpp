@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "case_name.h"
 #include "app/drives.h"
 #include "app/window_texts.h"
+#include "case_name.h"
 #include "program_fixture.h"
 #include "win32/dpi.h"
 #include "win32/wide_text.h"
