@@ -1,5 +1,7 @@
 #include "app/chant_actions.h"
 
+#include <algorithm>
+
 #include "app/chant_texts.h"
 #include "core/change_history.h"
 
@@ -11,12 +13,12 @@ void PlayChant(const GameFolder& game, const CatalogueChant& chant, audio::Previ
     }
 }
 
-std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& chant,
+std::optional<Message> RemoveChantFiles(const GameFolder& game, const std::vector<ChantRef>& chants,
                                         audio::PreviewPlayer& player,
                                         std::unique_ptr<LoudnessSurvey>& survey) {
     player.Stop();
     survey.reset();
-    if (const auto removed = RemoveChant(game, chant); !removed) {
+    if (const auto removed = RemoveChants(game, chants); !removed) {
         return ErrorMessage(removed.error());
     }
     return std::nullopt;
@@ -42,6 +44,37 @@ std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& 
         return ErrorMessage(undone.error());
     }
     return std::nullopt;
+}
+
+std::size_t DroppableChanges(const GameFolder& game) {
+    const auto changes = ListChanges(game);
+    if (!changes) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::count_if(
+        changes->begin(), changes->end(),
+        [](const ChangeRecord& change) { return change.readable && change.finished; }));
+}
+
+Message ClearGameHistory(const GameFolder& game, const LanguageTexts& texts) {
+    const auto dropped = KeepLatestChanges(game, 0);
+    if (!dropped) {
+        return ErrorMessage(dropped.error());
+    }
+    return Message{
+        std::nullopt,
+        Filled(texts[TextKey::ClearHistoryDone], {{"%COUNT%", std::to_string(dropped->size())}}),
+        MessageIcon::Information, MessageModality::TaskModal, kApplicationTitle};
+}
+
+std::optional<std::string> InterruptedChangeQuestion(const GameFolder& game,
+                                                     const LanguageTexts& texts) {
+    const auto latest = LatestChange(game);
+    if (!latest || !latest->has_value() || (*latest)->finished) {
+        return std::nullopt;
+    }
+    return Filled(texts[TextKey::InterruptedQuestion],
+                  {{"%CHANGE%", ChangeWords(**latest, texts)}});
 }
 
 UndoButton UndoButtonFor(const GameFolder& game, const LanguageTexts& texts) {

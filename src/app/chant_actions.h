@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/language_texts.h"
 #include "app/message.h"
@@ -19,7 +21,7 @@ namespace stadivox {
 // may be the one playing or being measured, and on Windows a file open for reading cannot be
 // replaced.
 void PlayChant(const GameFolder& game, const CatalogueChant& chant, audio::PreviewPlayer& player);
-std::optional<Message> RemoveChantFiles(const GameFolder& game, const ChantRef& chant,
+std::optional<Message> RemoveChantFiles(const GameFolder& game, const std::vector<ChantRef>& chants,
                                         audio::PreviewPlayer& player,
                                         std::unique_ptr<LoudnessSurvey>& survey);
 std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
@@ -27,6 +29,18 @@ std::optional<Message> RepairGame(const GameFolder& game, bool dropMissing,
                                   const LanguageTexts& texts);
 std::optional<Message> UndoLatest(const GameFolder& game, audio::PreviewPlayer& player,
                                   std::unique_ptr<LoudnessSurvey>& survey);
+
+// How many changes of the game's history Clear history can drop: the finished ones it reads.
+std::size_t DroppableChanges(const GameFolder& game);
+// Drops them; the box that says how many went, or why none did.
+Message ClearGameHistory(const GameFolder& game, const LanguageTexts& texts);
+
+// While the game's latest change was stopped part-way, nothing may change on top of it: the
+// question that offers to undo it first ("Finish or undo the interrupted <change> first: ...
+// Undo it now?"); empty when the latest change is finished, or the history cannot be read (the
+// change itself then says why it cannot be made).
+std::optional<std::string> InterruptedChangeQuestion(const GameFolder& game,
+                                                     const LanguageTexts& texts);
 
 // The Undo button: "Undo <what>" and enabled while the game's history holds a change.
 struct UndoButton {

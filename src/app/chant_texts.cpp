@@ -1,6 +1,7 @@
 #include "app/chant_texts.h"
 
 #include <charconv>
+#include <set>
 
 #include "app/install_feedback.h"
 #include "core/text_encoding.h"
@@ -93,8 +94,25 @@ std::string ChangeWords(const ChangeRecord& change, const LanguageTexts& texts) 
             return aboutOne(TextKey::ChangeInstall);
         case ChangeKind::Replace:
             return aboutOne(TextKey::ChangeReplace);
-        case ChangeKind::Remove:
-            return aboutOne(TextKey::ChangeRemove);
+        case ChangeKind::Remove: {
+            // One chant may have had several files (names differing in case).
+            std::set<ChantRef> chants;
+            for (const std::string& file : change.files) {
+                if (const auto chant = ChantOfFileName(file)) {
+                    chants.insert(*chant);
+                }
+            }
+            if (chants.size() > 1) {
+                return Filled(texts[TextKey::ChangeRemoveMany],
+                              {{"%COUNT%", std::to_string(chants.size())}});
+            }
+            if (chants.size() == 1) {
+                const ChantRef& chant = *chants.begin();
+                return Filled(texts[TextKey::ChangeRemove],
+                              {{"%KIND%", KindWord(chant.kind, texts)}, {"%ID%", chant.id}});
+            }
+            return change.what;
+        }
         case ChangeKind::Repair:
             return texts[TextKey::ChangeRepair];
         case ChangeKind::Batch:
@@ -117,6 +135,24 @@ std::string FilesText(const CatalogueChant& chant) {
 std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts) {
     return Filled(texts[TextKey::RemoveQuestionText],
                   {{"%KIND%", KindWord(chant.kind, texts)}, {"%ID%", chant.id}});
+}
+
+std::string RemoveQuestion(const std::vector<ChantRef>& chants, const LanguageTexts& texts) {
+    if (chants.size() == 1) {
+        return RemoveQuestion(chants.front(), texts);
+    }
+    // A box of hundreds of names would not fit the screen: the first ones, then how many more.
+    constexpr std::size_t kNamed = 10;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < chants.size() && i < kNamed; ++i) {
+        names.push_back(KindWord(chants[i].kind, texts) + " " + chants[i].id);
+    }
+    if (chants.size() > kNamed) {
+        names.push_back(Filled(texts[TextKey::RemoveManyMore],
+                               {{"%COUNT%", std::to_string(chants.size() - kNamed)}}));
+    }
+    return Filled(texts[TextKey::RemoveManyQuestion],
+                  {{"%COUNT%", std::to_string(chants.size())}, {"%CHANTS%", Joined(names)}});
 }
 
 std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts) {

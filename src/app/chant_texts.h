@@ -37,6 +37,8 @@ std::string ChangeWords(const ChangeRecord& change, const LanguageTexts& texts);
 
 // The question asked before a chant is removed.
 std::string RemoveQuestion(const ChantRef& chant, const LanguageTexts& texts);
+// The one question asked before several chants are removed as one change, naming them.
+std::string RemoveQuestion(const std::vector<ChantRef>& chants, const LanguageTexts& texts);
 
 // "3 installed, 1 replaced, 1 skipped" and a line for each skipped file with its reason.
 std::string BatchSummary(const BatchResult& result, const LanguageTexts& texts);

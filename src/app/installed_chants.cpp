@@ -28,12 +28,18 @@ LevelControls LevelControlsFor(const LoudnessSetting& setting, bool levelling, b
             !levelling && setting.mode != LoudnessMode::Off && (!inLufs || numberReads)};
 }
 
+ChosenControls ChosenControlsFor(std::size_t chosen, bool levelling) {
+    const bool any = chosen > 0 && !levelling;
+    return {any, any};
+}
+
 std::vector<LoudnessSurvey::Measured> InstalledChants::TakeMeasures() {
     return survey_ ? survey_->Take() : std::vector<LoudnessSurvey::Measured>{};
 }
 
 void InstalledChants::ShowLatestChange() {
     view_.ShowUndo(UndoButtonFor(game_, texts_));
+    view_.ShowClearHistory(DroppableChanges(game_) > 0);
 }
 
 void InstalledChants::Play(const CatalogueChant* chant) {
@@ -42,12 +48,17 @@ void InstalledChants::Play(const CatalogueChant* chant) {
     }
 }
 
-void InstalledChants::Remove(const CatalogueChant* chant) {
-    if (chant == nullptr) {
+void InstalledChants::Remove(const std::vector<std::size_t>& chosen) {
+    // The catalogue is read again before the message: the chants are kept by value.
+    std::vector<ChantRef> which;
+    for (const std::size_t index : chosen) {
+        if (index < catalogue_.chants.size()) {
+            which.push_back(catalogue_.chants[index].chant);
+        }
+    }
+    if (which.empty() || !MayChange()) {
         return;
     }
-    // The catalogue is read again before the message: the chant is kept by value.
-    const ChantRef which = chant->chant;
     if (!view_.Confirm(RemoveQuestion(which, texts_))) {
         return;
     }
@@ -55,6 +66,9 @@ void InstalledChants::Remove(const CatalogueChant* chant) {
 }
 
 void InstalledChants::Repair(bool dropMissing) {
+    if (!MayChange()) {
+        return;
+    }
     ReloadAndShow(RepairGame(game_, dropMissing, survey_, texts_));
 }
 
@@ -65,7 +79,7 @@ void InstalledChants::Undo() {
 void InstalledChants::Level(const LoudnessSetting& setting,
                             const std::vector<std::size_t>& chosen) {
     const auto target = TargetOf(setting);
-    if (!target || levelling_) {
+    if (!target || levelling_ || !MayChange()) {
         return;
     }
     // A chant being levelled may be the one playing; measures of the old files are stale.
@@ -81,6 +95,26 @@ void InstalledChants::Level(const LoudnessSetting& setting,
     if (windowStays) {
         ReloadAndShow(LevelEndMessage(outcome, texts_));
     }
+}
+
+void InstalledChants::ClearHistory() {
+    const std::size_t held = DroppableChanges(game_);
+    if (held == 0 || !view_.Confirm(Filled(texts_[TextKey::ClearHistoryQuestion],
+                                           {{"%COUNT%", std::to_string(held)}}))) {
+        return;
+    }
+    ReloadAndShow(ClearGameHistory(game_, texts_));
+}
+
+bool InstalledChants::MayChange() {
+    const auto question = InterruptedChangeQuestion(game_, texts_);
+    if (!question) {
+        return true;
+    }
+    if (view_.Confirm(*question)) {
+        Undo();
+    }
+    return false;
 }
 
 void InstalledChants::ReloadAndShow(const std::optional<Message>& message) {

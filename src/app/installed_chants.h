@@ -28,6 +28,8 @@ public:
     // waits for its measures.
     virtual void ShowChants() = 0;
     virtual void ShowUndo(const UndoButton& button) = 0;
+    // Clear history takes input only while the history holds a change it can drop.
+    virtual void ShowClearHistory(bool enabled) = 0;
     // What the survey's worker calls after each measure: it only posts the window a note, on
     // whose arrival the window shows what TakeMeasures gives. Asked for on the window's thread.
     virtual std::function<void()> MeasuredNote() = 0;
@@ -49,6 +51,16 @@ struct LevelControls {
 };
 // `numberReads`: the number typed for a target in LUFS is one.
 LevelControls LevelControlsFor(const LoudnessSetting& setting, bool levelling, bool numberReads);
+
+// Which of the buttons that act on the chosen chants take input: Play and Remove only while a
+// chant is chosen, neither while the chants are levelled.
+struct ChosenControls {
+    bool playEnabled = false;
+    bool removeEnabled = false;
+
+    bool operator==(const ChosenControls&) const = default;
+};
+ChosenControls ChosenControlsFor(std::size_t chosen, bool levelling);
 
 // The Installed chants window's state and what its buttons do, the same in every shell: the
 // game's chants as last read, their loudness measured aside, and each action from the chosen
@@ -81,16 +93,23 @@ public:
 
     // Each takes the chant the window has chosen (none: nothing happens).
     void Play(const CatalogueChant* chant);
-    // After the player's yes.
-    void Remove(const CatalogueChant* chant);
+    // Removes the chosen chants (indexes in the catalogue) as one change, after one question
+    // that names them.
+    void Remove(const std::vector<std::size_t>& chosen);
     void Repair(bool dropMissing);
     void Undo();
+    // Drops every change the history can drop, after the player's yes: Undo has nothing left to
+    // take back, the chants stay as they are.
+    void ClearHistory();
     // Brings the chosen chants (indexes in the catalogue; all when none is chosen) to the
     // setting's target as one change, off the window's thread, then shows the report. Nothing
     // while the setting is off or a levelling runs.
     void Level(const LoudnessSetting& setting, const std::vector<std::size_t>& chosen);
 
 private:
+    // False when the latest change was stopped part-way: nothing may change on top of it, so
+    // the player is asked whether to undo it now (and it is, on a yes).
+    bool MayChange();
     // The game read again after a change, then what the change said, if anything.
     void ReloadAndShow(const std::optional<Message>& message);
 

@@ -119,6 +119,18 @@ constexpr std::array<TextEntry, kTextKeyCount> kEntries = {{
     {"HistoryFull", "история заполнена: «%CHANGE%» больше нельзя отменить"},
     {"LevelledOnTheWayIn", "Громкость при установке: %TARGET%"},
     {"NoGameHint", "Игра не найдена: поищите снова кнопкой %BUTTON%"},
+    {"ChangeRemoveMany", "удаление кричалок (%COUNT%)"},
+    {"RemoveManyQuestion",
+     "Удалить кричалки (%COUNT%), их файлы и их строки в списке игры, одним изменением: %CHANTS%?"},
+    {"RemoveManyMore", "и ещё %COUNT%"},
+    {"ClearHistory", "Очистить историю..."},
+    {"ClearHistoryQuestion",
+     "Удалить из истории изменения (%COUNT%)? Отменить их будет уже нельзя; кричалки останутся как "
+     "есть."},
+    {"ClearHistoryDone", "Удалено изменений из истории: %COUNT%."},
+    {"InterruptedQuestion",
+     "Сначала завершите или отмените прерванное изменение (%CHANGE%): оно остановилось на полпути, "
+     "и поверх него ничего не меняется. Отменить его сейчас?"},
 }};
 // A key added to TextKey without its entry would leave an empty name at the table's end.
 static_assert(std::ranges::none_of(kEntries, [](const TextEntry& entry) {

@@ -138,6 +138,17 @@ enum class TextKey : std::size_t {
     // beside a game folder that is no game, naming the games button (%BUTTON%).
     LevelledOnTheWayIn,
     NoGameHint,
+    // Removing several chosen chants as one change: the question lists them (%CHANTS%), the
+    // first ones only when there are many (then "and %COUNT% more").
+    ChangeRemoveMany,
+    RemoveManyQuestion,
+    RemoveManyMore,
+    // The installed chants window's button that empties the history, its question and report.
+    ClearHistory,
+    ClearHistoryQuestion,
+    ClearHistoryDone,
+    // Asked before a change while the latest one was stopped part-way: %CHANGE% names it.
+    InterruptedQuestion,
     // Not a key: the number of keys, whatever is added above.
     Count,
 };

@@ -213,6 +213,15 @@ std::expected<Catalogue, std::string> ReadCatalogue(const GameFolder& game) {
 }
 
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant) {
+    return RemoveChants(game, {chant});
+}
+
+std::expected<ChantChange, std::string> RemoveChants(const GameFolder& game,
+                                                     const std::vector<ChantRef>& chants) {
+    const std::set<ChantRef> chosen(chants.begin(), chants.end());
+    if (chosen.empty()) {
+        return ChantChange{};
+    }
     auto change = GameChange::Begin(game);
     if (!change) {
         return std::unexpected(std::move(change.error().message));
@@ -223,20 +232,26 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
     if (!joined) {
         return std::unexpected(joined.error());
     }
-    const Catalogue& catalogue = *joined;
-    const auto found =
-        std::find_if(catalogue.chants.begin(), catalogue.chants.end(),
-                     [&](const CatalogueChant& entry) { return entry.chant == chant; });
-    if (found == catalogue.chants.end()) {
-        return std::unexpected("The game has no " + std::string(KindName(chant.kind)) + " chant " +
-                               chant.id + ".");
+    // Every chant asked for must be there, or none goes: a removal is one change.
+    std::vector<const CatalogueChant*> found;
+    bool anyLine = false;
+    for (const ChantRef& chant : chosen) {
+        const auto entry =
+            std::find_if(joined->chants.begin(), joined->chants.end(),
+                         [&](const CatalogueChant& candidate) { return candidate.chant == chant; });
+        if (entry == joined->chants.end()) {
+            return std::unexpected("The game has no " + std::string(KindName(chant.kind)) +
+                                   " chant " + chant.id + ".");
+        }
+        found.push_back(&*entry);
+        anyLine = anyLine || !entry->lines.empty();
     }
     ChantChange result;
     std::string kept = list;
     std::optional<PreparedList> prepared;
-    if (!found->lines.empty()) {
+    if (anyLine) {
         kept = WithoutLines(
-            list, [&](const ChantRef& line) { return line == chant; }, result.linesRemoved);
+            list, [&](const ChantRef& line) { return chosen.contains(line); }, result.linesRemoved);
         auto written = PreparedList::Prepare(change->lock(), game, kept);
         if (!written) {
             return std::unexpected(written.error());
@@ -244,12 +259,16 @@ std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, cons
         prepared = std::move(*written);
     }
     ChangeScope scope{.kind = ChangeKind::Remove,
-                      .what = "removal of " + Describe(chant),
+                      .what = chosen.size() == 1
+                                  ? "removal of " + Describe(*chosen.begin())
+                                  : "removal of " + std::to_string(chosen.size()) + " chants",
                       .putsBack = "the chant",
                       .list = prepared ? ListChange::Replace : ListChange::None,
                       .listAfter = kept};
-    for (const ChantFile& file : found->files) {
-        scope.files.push_back(sounds / PathFromUtf8(file.name));
+    for (const CatalogueChant* entry : found) {
+        for (const ChantFile& file : entry->files) {
+            scope.files.push_back(sounds / PathFromUtf8(file.name));
+        }
     }
     if (auto started = change->Start(scope); !started) {
         return std::unexpected(std::move(started.error().message));

@@ -73,6 +73,10 @@ struct ChantChange {
 // place; a failure on the way leaves files and list as they were. Fails, changing nothing,
 // when the game has no such chant. Kept in the game's history; holds the game's lock.
 std::expected<ChantChange, std::string> RemoveChant(const GameFolder& game, const ChantRef& chant);
+// Removes several chants the same way, as one change of the history: one undo brings them all
+// back. Fails, changing nothing, when the game lacks any of them.
+std::expected<ChantChange, std::string> RemoveChants(const GameFolder& game,
+                                                     const std::vector<ChantRef>& chants);
 
 // Registers every chant file that has no list line, by the install's rule, when that is all
 // `check` finds wrong with it; with `dropMissing` also removes the lines whose file is missing

@@ -4,11 +4,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -55,6 +57,7 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
       remove_(new QPushButton(ToText(texts[TextKey::RemoveButton]), this)),
       repair_(new QPushButton(ToText(texts[TextKey::RepairButton]), this)),
       undo_(new QPushButton(ToText(texts[TextKey::UndoButton]), this)),
+      clearHistory_(new QPushButton(ToText(texts[TextKey::ClearHistory]), this)),
       dropMissing_(new QCheckBox(ToText(texts[TextKey::DropMissing]), this)),
       loudness_(loudness),
       chants_(std::move(game), player, texts, messages, *this) {
@@ -69,7 +72,10 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
         titles << ToText(title);
     }
     table_->setHorizontalHeaderLabels(titles);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The file column takes the room the others leave, its long names cut short, so the table
+    // never needs a horizontal scroll bar.
+    table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(kFileColumn),
+                                                     QHeaderView::Stretch);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several chants can be chosen for Level; Play and Remove take the current one.
@@ -80,12 +86,14 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
     remove_->setObjectName(QStringLiteral("removeButton"));
     repair_->setObjectName(QStringLiteral("repairButton"));
     undo_->setObjectName(QStringLiteral("undoButton"));
+    clearHistory_->setObjectName(QStringLiteral("clearHistoryButton"));
     dropMissing_->setObjectName(QStringLiteral("dropMissingCheck"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(play_);
     buttons->addWidget(remove_);
     buttons->addWidget(undo_);
+    buttons->addWidget(clearHistory_);
     buttons->addStretch();
     buttons->addWidget(dropMissing_);
     buttons->addWidget(repair_);
@@ -103,7 +111,17 @@ ChantsWindow::ChantsWindow(GameFolder game, audio::PreviewPlayer& player, Messag
 
     connect(filter_, &QLineEdit::textChanged, this, &ChantsWindow::ApplyFilter);
     connect(play_, &QPushButton::clicked, this, [this] { chants_.Play(SelectedChant()); });
-    connect(remove_, &QPushButton::clicked, this, [this] { chants_.Remove(SelectedChant()); });
+    connect(remove_, &QPushButton::clicked, this, [this] { chants_.Remove(ChosenChants()); });
+    // Delete in the table is Remove, question and all.
+    auto* removeKey = new QShortcut(QKeySequence::Delete, table_);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, [this] {
+        if (remove_->isEnabled()) {
+            chants_.Remove(ChosenChants());
+        }
+    });
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &ChantsWindow::ShowChosen);
+    connect(clearHistory_, &QPushButton::clicked, this, [this] { chants_.ClearHistory(); });
     connect(repair_, &QPushButton::clicked, this,
             [this] { chants_.Repair(dropMissing_->isChecked()); });
     connect(undo_, &QPushButton::clicked, this, [this] { chants_.Undo(); });
@@ -176,12 +194,26 @@ void ChantsWindow::ShowChants() {
     }
     table_->setSortingEnabled(true);
     table_->resizeColumnsToContents();
+    // The rows are other chants now: a chosen row or the current one would point at the chant
+    // that moved into its place.
+    table_->clearSelection();
+    table_->setCurrentItem(nullptr);
     ApplyFilter();
 }
 
 void ChantsWindow::ShowUndo(const UndoButton& button) {
     undo_->setText(ToText(button.caption));
     undo_->setEnabled(button.enabled);
+}
+
+void ChantsWindow::ShowClearHistory(bool enabled) {
+    clearHistory_->setEnabled(enabled && !chants_.Levelling());
+}
+
+void ChantsWindow::ShowChosen() {
+    const ChosenControls controls = ChosenControlsFor(ChosenChants().size(), chants_.Levelling());
+    play_->setEnabled(controls.playEnabled);
+    remove_->setEnabled(controls.removeEnabled);
 }
 
 std::function<void()> ChantsWindow::MeasuredNote() {
@@ -246,11 +278,12 @@ bool ChantsWindow::RunAside(const std::function<void()>& work) {
 
 void ChantsWindow::SetBusy(bool busy) {
     for (QWidget* control :
-         std::initializer_list<QWidget*>{play_, remove_, repair_, undo_, dropMissing_, target_}) {
+         std::initializer_list<QWidget*>{repair_, undo_, clearHistory_, dropMissing_, target_}) {
         control->setEnabled(!busy);
     }
     level_->setText(ToText(texts_[busy ? TextKey::Levelling : TextKey::LevelButton]));
     ShowTarget();
+    ShowChosen();
     if (!busy) {
         chants_.ShowLatestChange();
     }
@@ -272,16 +305,21 @@ void ChantsWindow::ApplyFilter() {
             item == nullptr ? rows_.size() : item->data(kChantIndexRole).toULongLong();
         table_->setRowHidden(row, chant >= rows_.size() || !RowMatchesFilter(rows_[chant], typed));
     }
+    ShowChosen();
 }
 
 const CatalogueChant* ChantsWindow::SelectedChant() const {
+    // With several chosen, the current one, as the keyboard and the mouse leave it.
     const int row = table_->currentRow();
-    if (row < 0 || table_->isRowHidden(row) || table_->item(row, kKindColumn) == nullptr) {
-        return nullptr;
+    std::optional<std::size_t> index;
+    if (row >= 0 && !table_->isRowHidden(row) && table_->item(row, kKindColumn) != nullptr &&
+        table_->item(row, kKindColumn)->isSelected()) {
+        index = table_->item(row, kKindColumn)->data(kChantIndexRole).toULongLong();
+    } else if (const auto chosen = ChosenChants(); !chosen.empty()) {
+        index = chosen.front();
     }
-    const auto index = table_->item(row, kKindColumn)->data(kChantIndexRole).toULongLong();
     const Catalogue& catalogue = chants_.catalogue();
-    return index < catalogue.chants.size() ? &catalogue.chants[index] : nullptr;
+    return index && *index < catalogue.chants.size() ? &catalogue.chants[*index] : nullptr;
 }
 
 }  // namespace stadivox::qt

@@ -25,7 +25,8 @@ namespace stadivox::qt {
 
 // The chants a game holds, "Installed chants": a sortable table of kind, ID, file, length, state
 // (what the check found) and loudness (measured on a worker thread, filled in as it comes), a
-// filter, Play, Remove and Repair, Undo, which takes back the game's latest change and names it,
+// filter, Play, Remove (the chosen chants, also on Delete) and Repair, Undo, which takes back the
+// game's latest change and names it, Clear history,
 // and the loudness target (the player's setting, changed here) with Level, which brings the
 // chosen chants, or all, to it as one change; in the language of the texts given.
 class ChantsWindow final : public QDialog, private InstalledChantsView {
@@ -46,6 +47,7 @@ private:
     bool Confirm(const std::string& question) override;
     void ShowChants() override;
     void ShowUndo(const UndoButton& button) override;
+    void ShowClearHistory(bool enabled) override;
     std::function<void()> MeasuredNote() override;
     void SetBusy(bool busy) override;
     bool RunAside(const std::function<void()>& work) override;
@@ -60,6 +62,8 @@ private:
     void Level();
     void ApplyFilter();
     const CatalogueChant* SelectedChant() const;
+    // Play and Remove as the chosen chants allow.
+    void ShowChosen();
 
     Questions& questions_;
     const LanguageTexts& texts_;
@@ -71,6 +75,7 @@ private:
     QPushButton* remove_;
     QPushButton* repair_;
     QPushButton* undo_;
+    QPushButton* clearHistory_;
     QCheckBox* dropMissing_;
     LoudnessSetting& loudness_;
     QComboBox* target_ = nullptr;

@@ -100,9 +100,11 @@ void ChantsWindow::CreateControls() {
     MakeControl(window_, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kTargetLufsId, WS_EX_CLIENTEDGE);
     MakeControl(window_, L"BUTTON", texts_[TextKey::LevelButton], WS_TABSTOP | BS_PUSHBUTTON,
                 kLevelButtonId);
+    MakeControl(window_, L"BUTTON", texts_[TextKey::ClearHistory], WS_TABSTOP | BS_PUSHBUTTON,
+                kClearHistoryId);
     for (const int id :
          {kChantFilterId, kChantListId, kPlayChantId, kRemoveChantId, kUndoChangeId, kDropMissingId,
-          kRepairChantsId, kTargetComboId, kTargetLufsId, kLevelButtonId}) {
+          kRepairChantsId, kTargetComboId, kTargetLufsId, kLevelButtonId, kClearHistoryId}) {
         SetFont(Control(id), fonts_->regular());
     }
     // Only the player changes the number from here on: EN_CHANGE takes each one that reads.
@@ -153,6 +155,8 @@ void ChantsWindow::Layout() {
     Place(Control(kTargetLufsId), margin + targetWidth + spacing, targetTop, lufsWidth, row);
     Place(Control(kLevelButtonId), margin + targetWidth + lufsWidth + 2 * spacing, targetTop,
           button, row);
+    const int clearWidth = Scale(kClearHistoryWidth, dpi_);
+    Place(Control(kClearHistoryId), client.right - margin - clearWidth, targetTop, clearWidth, row);
     Place(Control(kPlayChantId), margin, buttonsTop, button, row);
     Place(Control(kRemoveChantId), margin + button + spacing, buttonsTop, button, row);
     const int repairLeft = client.right - margin - button;
@@ -163,6 +167,69 @@ void ChantsWindow::Layout() {
     // Undo names the change it takes back: it takes the room left between Remove and the switch.
     const int undoLeft = margin + 2 * (button + spacing);
     Place(Control(kUndoChangeId), undoLeft, buttonsTop, switchLeft - spacing - undoLeft, row);
+    FitColumns();
+    FitUndoCaption();
+}
+
+void ChantsWindow::FitColumns() {
+    const HWND list = Control(kChantListId);
+    if (list == nullptr) {
+        return;
+    }
+    // Room beside a title for the padding and the sort arrow the header draws.
+    const int titleRoom = Scale(30, dpi_);
+    const auto titles = ChantColumnTitles(texts_);
+    int used = 0;
+    for (std::size_t column = 0; column + 1 < kChantColumnCount; ++column) {
+        const std::wstring title = Wide(titles[column]);
+        const int width =
+            std::max(Scale(kColumnWidths[column], dpi_),
+                     static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                     reinterpret_cast<LPARAM>(title.c_str()))) +
+                         titleRoom);
+        ListView_SetColumnWidth(list, static_cast<int>(column), width);
+        used += width;
+    }
+    // The last column takes what is left of the list, less room for its vertical scroll bar,
+    // so the list never needs a horizontal one.
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int rest = client.right - used - ::GetSystemMetrics(SM_CXVSCROLL);
+    ListView_SetColumnWidth(list, static_cast<int>(kChantColumnCount - 1),
+                            std::max(rest, Scale(kColumnWidths.back() / 2, dpi_)));
+}
+
+void ChantsWindow::FitUndoCaption() {
+    const HWND undo = Control(kUndoChangeId);
+    if (undo == nullptr || undoCaption_.empty()) {
+        return;
+    }
+    RECT bounds{};
+    ::GetClientRect(undo, &bounds);
+    // A push button centres its caption and clips both ends when it is too long: cut its end.
+    const int room = bounds.right - Scale(12, dpi_);
+    const HDC dc = ::GetDC(undo);
+    const HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(undo, WM_GETFONT, 0, 0)));
+    const auto widthOf = [dc](const std::wstring& text) {
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const std::wstring whole = Wide(undoCaption_);
+    std::wstring shown = whole;
+    std::size_t kept = whole.size();
+    while (kept > 0 && widthOf(shown) > room) {
+        --kept;
+        // Never half of a surrogate pair.
+        if (kept > 0 && IS_HIGH_SURROGATE(whole[kept - 1])) {
+            --kept;
+        }
+        shown = whole.substr(0, kept) + L"...";
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(undo, dc);
+    ::SetWindowTextW(undo, shown.c_str());
 }
 
 void ChantsWindow::ShowModal() {
@@ -190,8 +257,20 @@ void ChantsWindow::ShowChants() {
 
 void ChantsWindow::ShowUndo(const UndoButton& button) {
     const HWND undo = Control(kUndoChangeId);
+    undoCaption_ = button.caption;
     SetWindowTextUtf8(undo, button.caption);
+    FitUndoCaption();
     ::EnableWindow(undo, button.enabled);
+}
+
+void ChantsWindow::ShowClearHistory(bool enabled) {
+    ::EnableWindow(Control(kClearHistoryId), enabled && !chants_.Levelling());
+}
+
+void ChantsWindow::ShowChosen() {
+    const ChosenControls controls = ChosenControlsFor(ChosenChants().size(), chants_.Levelling());
+    ::EnableWindow(Control(kPlayChantId), controls.playEnabled);
+    ::EnableWindow(Control(kRemoveChantId), controls.removeEnabled);
 }
 
 std::function<void()> ChantsWindow::MeasuredNote() {
@@ -260,13 +339,14 @@ void ChantsWindow::SetBusy(bool busy) {
     if (window_ == nullptr) {
         return;
     }
-    for (const int id : {kPlayChantId, kRemoveChantId, kRepairChantsId, kUndoChangeId,
-                         kDropMissingId, kTargetComboId}) {
+    for (const int id :
+         {kRepairChantsId, kUndoChangeId, kClearHistoryId, kDropMissingId, kTargetComboId}) {
         ::EnableWindow(Control(id), !busy);
     }
     SetWindowTextUtf8(Control(kLevelButtonId),
                       texts_[busy ? TextKey::Levelling : TextKey::LevelButton]);
     ShowTarget();
+    ShowChosen();
     if (!busy) {
         chants_.ShowLatestChange();
     }
@@ -328,6 +408,9 @@ void ChantsWindow::ShowRows() {
     }
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
+    // The list's vertical scroll bar may have come or gone with the rows.
+    FitColumns();
+    ShowChosen();
 }
 
 void ChantsWindow::SortBy(int column) {
@@ -372,6 +455,14 @@ LRESULT ChantsWindow::OnNotify(const NMHDR& header) {
         SortBy(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
     } else if (header.code == NM_DBLCLK) {
         chants_.Play(SelectedChant());
+    } else if (header.code == LVN_ITEMCHANGED) {
+        ShowChosen();
+    } else if (header.code == LVN_KEYDOWN &&
+               reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) {
+        // Delete is Remove, question and all.
+        if (::IsWindowEnabled(Control(kRemoveChantId))) {
+            chants_.Remove(ChosenChants());
+        }
     }
     return 0;
 }
@@ -389,7 +480,7 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                     chants_.Play(SelectedChant());
                     return 0;
                 case kRemoveChantId:
-                    chants_.Remove(SelectedChant());
+                    chants_.Remove(ChosenChants());
                     return 0;
                 case kRepairChantsId:
                     chants_.Repair(DropsMissing());
@@ -412,6 +503,9 @@ LRESULT ChantsWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
                     return 0;
                 case kLevelButtonId:
                     Level();
+                    return 0;
+                case kClearHistoryId:
+                    chants_.ClearHistory();
                     return 0;
                 case IDCANCEL:
                     // Escape.

@@ -22,7 +22,8 @@ namespace stadivox::win32 {
 
 // The chants a game holds, "Installed chants": a list of kind, ID, file, length, state (what the
 // check found) and loudness (measured on a worker thread, filled in as it comes) that sorts by
-// the column whose header is clicked, a filter, Play, Remove and Repair, Undo, which takes back
+// the column whose header is clicked, a filter, Play, Remove (the chosen chants, also on Delete)
+// and Repair, Clear history, Undo, which takes back
 // the game's latest change and names it, and the loudness target (the player's setting, changed
 // here) with Level, which brings the chosen chants, or all, to it as one change. Shown modally
 // over the main window, in the language of the texts given.
@@ -54,6 +55,7 @@ private:
     void Show(const Message& message) override;
     void ShowChants() override;
     void ShowUndo(const UndoButton& button) override;
+    void ShowClearHistory(bool enabled) override;
     std::function<void()> MeasuredNote() override;
     void SetBusy(bool busy) override;
     bool RunAside(const std::function<void()>& work) override;
@@ -65,6 +67,12 @@ private:
     bool RowComesFirst(const ChantRow& a, const ChantRow& b) const;
     void SortBy(int column);
     const CatalogueChant* SelectedChant() const;
+    // Play and Remove as the chosen chants allow.
+    void ShowChosen();
+    // The columns within the list's width, each wide enough for its title and sort arrow.
+    void FitColumns();
+    // The Undo button's caption, cut at its end with "..." when the button is too narrow.
+    void FitUndoCaption();
     bool DropsMissing() const;
     LRESULT OnNotify(const NMHDR& header);
     void ShowTarget();
@@ -78,6 +86,7 @@ private:
     MessageService& messages_;
     const LanguageTexts& texts_;
     std::vector<ChantRow> rows_;
+    std::string undoCaption_;
     std::size_t sortColumn_ = kKindColumn;
     bool ascending_ = true;
     LoudnessSetting& loudness_;

@@ -38,6 +38,7 @@ enum ControlId : int {
     kTargetComboId,
     kTargetLufsId,
     kLevelButtonId,
+    kClearHistoryId,
     kWaveformId = 501,
     kShapeStartId,
     kShapeEndId,
@@ -124,6 +125,8 @@ inline constexpr int kSwitchWidth = 200;
 inline constexpr int kTargetWidth = 200;
 inline constexpr int kTargetListHeight = 120;
 inline constexpr int kLufsWidth = 60;
+// Clear history, at the target row's right end.
+inline constexpr int kClearHistoryWidth = 140;
 }  // namespace chants_layout
 
 // Sizes only: the cut and fade window is laid out from its client size, which the user may

@@ -39,6 +39,10 @@ TEST(ChangeWords, NameTheChangeInTheWindowsLanguage) {
          "выравнивание: игрок 9"},
         {Change(ChangeKind::Level, {"fm_pl_9.wav", "fm_tm_4.wav"}), "levelling of 2 chants",
          "выравнивание 2 кричалок"},
+        {Change(ChangeKind::Remove, {"fm_pl_7.wav", "FM_PL_7.WAV"}), "removal of player 7",
+         "удаление: игрок 7"},
+        {Change(ChangeKind::Remove, {"fm_pl_7.wav", "fm_tm_7.wav", "FM_PL_7.WAV"}),
+         "removal of 2 chants", "удаление кричалок (2)"},
         {Change(ChangeKind::Install, {"chant.wav"}, "install of player 5"), "install of player 5",
          "install of player 5"},
     };
@@ -56,6 +60,28 @@ TEST(RemoveQuestion, NamesTheKindInSmallLetters) {
               "Remove the team chant 77: its file and its line in the game's list?");
     EXPECT_EQ(RemoveQuestion(ChantRef{ChantKind::Player, "5"}, Shipped(true)),
               "Удалить кричалку (игрок) 5: её файл и её строку в списке игры?");
+}
+
+// Several chants in one question, each named; past ten, the rest counted.
+TEST(RemoveQuestion, NamesSeveralChantsAndCountsTheRestOfMany) {
+    const std::vector<ChantRef> two = {{ChantKind::Player, "9"}, {ChantKind::Team, "45"}};
+    EXPECT_EQ(RemoveQuestion(two, Shipped(false)),
+              "Remove 2 chants, their files and their lines in the game's list, as one change: "
+              "player 9, team 45?");
+    EXPECT_EQ(RemoveQuestion(two, Shipped(true)),
+              "Удалить кричалки (2), их файлы и их строки в списке игры, одним изменением: "
+              "игрок 9, команда 45?");
+    std::vector<ChantRef> many;
+    for (int id = 1; id <= 13; ++id) {
+        many.push_back({ChantKind::Player, std::to_string(id)});
+    }
+    EXPECT_EQ(RemoveQuestion(many, Shipped(false)),
+              "Remove 13 chants, their files and their lines in the game's list, as one change: "
+              "player 1, player 2, player 3, player 4, player 5, player 6, player 7, player 8, "
+              "player 9, player 10, and 3 more?");
+    EXPECT_EQ(RemoveQuestion(std::vector<ChantRef>{{ChantKind::Team, "77"}}, Shipped(false)),
+              RemoveQuestion(ChantRef{ChantKind::Team, "77"}, Shipped(false)))
+        << "one chant is asked about as always";
 }
 
 // Seconds under a minute in the language's unit, minutes and seconds from a minute on.

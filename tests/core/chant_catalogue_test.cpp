@@ -1,5 +1,7 @@
 #include "core/chant_catalogue.h"
 
+#include "core/change_history.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -256,6 +258,48 @@ TEST_F(CatalogueTest, RemovingAChantThatIsNotThereChangesNothing) {
     ASSERT_FALSE(change.has_value());
     EXPECT_EQ(change.error(), "The game has no player chant 7.");
     EXPECT_EQ(game.ListBytes(), P8 + "\r\n");
+}
+
+// Several chants go as one change: their lines and files (a file without a line too), every
+// other byte of the list kept, and one undo brings every one of them back to the byte.
+TEST_F(CatalogueTest, SeveralChantsAreRemovedAsOneChangeThatOneUndoTakesBack) {
+    const std::string before = kGoal + "\r\n" + P7 + "\r\n" + P8 + "\r\n" + T7 + "\r\n";
+    List(before);
+    Sound("fm_pl_7.wav");
+    Sound("fm_pl_8.wav", PlayableWav() + "8");
+    Sound("fm_tm_7.wav", PlayableWav() + "t");
+    Sound("fm_pl_9.wav", PlayableWav() + "9");
+    const auto change =
+        RemoveChants(game.Game(), {ChantRef{ChantKind::Player, "7"}, ChantRef{ChantKind::Team, "7"},
+                                   ChantRef{ChantKind::Player, "9"}});
+    ASSERT_TRUE(change.has_value()) << change.error();
+    EXPECT_EQ(change->linesRemoved, 2u);
+    EXPECT_EQ(change->filesRemoved, 3u);
+    EXPECT_EQ(game.ListBytes(), kGoal + "\r\n" + P8 + "\r\n");
+    EXPECT_EQ(FileNames(game.Sounds()), "fm_pl_8.wav");
+    const auto changes = ListChanges(game.Game());
+    ASSERT_TRUE(changes.has_value());
+    ASSERT_EQ(changes->size(), 1u) << "one change in the history";
+    EXPECT_EQ(changes->front().what, "removal of 3 chants");
+
+    ASSERT_TRUE(UndoLatestChange(game.Game()));
+    EXPECT_EQ(game.ListBytes(), before);
+    EXPECT_EQ(FileNames(game.Sounds()), "fm_pl_7.wav fm_pl_8.wav fm_pl_9.wav fm_tm_7.wav");
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_tm_7.wav"), PlayableWav() + "t");
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_9.wav"), PlayableWav() + "9");
+}
+
+// One chant asked for that the game lacks, and none goes.
+TEST_F(CatalogueTest, RemovingSeveralWhenOneIsNotThereChangesNothing) {
+    List(P7 + "\r\n");
+    Sound("fm_pl_7.wav");
+    const auto change = RemoveChants(
+        game.Game(), {ChantRef{ChantKind::Player, "7"}, ChantRef{ChantKind::Team, "7"}});
+    ASSERT_FALSE(change.has_value());
+    EXPECT_EQ(change.error(), "The game has no team chant 7.");
+    EXPECT_EQ(game.ListBytes(), P7 + "\r\n");
+    EXPECT_EQ(FileNames(game.Sounds()), "fm_pl_7.wav");
+    EXPECT_TRUE(ListChanges(game.Game())->empty());
 }
 
 TEST_F(CatalogueTest, ListChangedMeanwhileIsNotOverwritten) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +15,9 @@
 #include "audio/loudness.h"
 #include "audio/pcm_sound.h"
 #include "audio_corpus.h"
+#include "core/change_history.h"
+#include "core/change_record.h"
+#include "core/game_lock.h"
 #include "game_fixture.h"
 #include "gui/chants_window.h"
 #include "program_fixture.h"
@@ -294,6 +298,174 @@ TEST_F(ChantsWindowTest, RemoveAsksFirstThenRemovesFileAndLine) {
     EXPECT_EQ(Column(*table, 1), (QStringList{"45"}));
     EXPECT_EQ(questions.asked.size(), 2u);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Every chosen chant goes after one question that names them, as one change: one undo brings
+// them all back, files and list to the byte.
+TEST_F(ChantsWindowTest, RemoveTakesEveryChosenChantAsOneChange) {
+    Sound("fm_pl_123.wav");
+    Sound("fm_pl_9.wav");
+    const std::string listBefore = game.ListBytes();
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, kIdColumn)->text() != "45") {
+            table->selectionModel()->select(
+                table->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    questions.confirmations = {true};
+    window->findChild<QPushButton*>("removeButton")->click();
+    ASSERT_EQ(questions.asked.size(), 1u) << "one question for both";
+    EXPECT_EQ(questions.asked[0],
+              "Remove 2 chants, their files and their lines in the game's list, as one change: "
+              "player 9, player 123?");
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_9.wav"));
+    EXPECT_EQ(game.ListBytes().find("FM_pl_123"), std::string::npos);
+    EXPECT_EQ(Column(*table, kIdColumn), (QStringList{"45"}));
+    auto* undo = window->findChild<QPushButton*>("undoButton");
+    EXPECT_EQ(undo->text(), "Undo removal of 2 chants");
+    undo->click();
+    EXPECT_EQ(game.ListBytes(), listBefore);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_123.wav fm_pl_9.wav");
+    EXPECT_FALSE(undo->isEnabled()) << "one undo took the whole removal back";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Play and Remove wait for a chosen chant; after a removal nothing is chosen (no other chant
+// takes the removed one's place), and Delete in the table is Remove with its question.
+TEST_F(ChantsWindowTest, DeleteRemovesAndAfterwardsNothingIsChosen) {
+    Sound("fm_pl_123.wav");
+    Sound("fm_pl_9.wav");
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    auto* play = window->findChild<QPushButton*>("playButton");
+    auto* remove = window->findChild<QPushButton*>("removeButton");
+    EXPECT_FALSE(play->isEnabled()) << "nothing chosen yet";
+    EXPECT_FALSE(remove->isEnabled());
+    table->setFocus();
+    Select(*table, kIdColumn, "9");
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+
+    questions.confirmations = {false, true};
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(questions.asked.size(), 1u) << "Delete asks as Remove does";
+    EXPECT_EQ(questions.asked[0],
+              "Remove the player chant 9: its file and its line in the game's list?");
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_9.wav")) << "no means no";
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(questions.asked.size(), 2u);
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_9.wav"));
+    EXPECT_EQ(Column(*table, kIdColumn), (QStringList{"123", "45"}));
+    EXPECT_TRUE(table->selectedItems().isEmpty()) << "no other chant was chosen in its place";
+    EXPECT_EQ(table->currentRow(), -1);
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(questions.asked.size(), 2u) << "Delete with nothing chosen asks nothing";
+    EXPECT_TRUE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
+}
+
+// Clear history drops every change after a yes; the chants stay as they are.
+TEST_F(ChantsWindowTest, ClearHistoryAsksThenDropsTheChanges) {
+    Sound("fm_pl_123.wav");
+    Sound("fm_pl_9.wav");
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    auto* clear = window->findChild<QPushButton*>("clearHistoryButton");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), "Clear history...");
+    EXPECT_FALSE(clear->isEnabled()) << "an empty history";
+    for (const char* id : {"9", "123"}) {
+        Select(*table, kIdColumn, id);
+        questions.confirmations = {true};
+        window->findChild<QPushButton*>("removeButton")->click();
+    }
+    ASSERT_EQ(ListChanges(game.Game())->size(), 2u);
+    ASSERT_TRUE(clear->isEnabled());
+    const std::string listAfter = game.ListBytes();
+
+    questions.confirmations = {false};
+    clear->click();
+    EXPECT_EQ(questions.asked.back(),
+              "Drop the changes the history holds (2)? Undo can no longer take them back; the "
+              "chants stay as they are.");
+    EXPECT_EQ(ListChanges(game.Game())->size(), 2u) << "no means no";
+    questions.confirmations = {true};
+    clear->click();
+    EXPECT_TRUE(ListChanges(game.Game())->empty());
+    EXPECT_EQ(game.ListBytes(), listAfter);
+    EXPECT_EQ(test::ListFolder(game.Sounds()), "");
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton*>("undoButton")->isEnabled());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Changes dropped from the history: 2.");
+    EXPECT_EQ(messages.shown[0].caption, kApplicationTitle);
+}
+
+// A change stopped part-way: the next change is not refused flatly but offers its undo, which
+// a yes carries out; the change asked for is not made on top of it.
+TEST_F(ChantsWindowTest, AnInterruptedChangeIsOfferedForUndoBeforeTheNext) {
+    Sound("fm_pl_123.wav");
+    const std::string chant = test::ReadBytes(game.Sounds() / "fm_pl_123.wav");
+    const std::string listBefore = game.ListBytes();
+    {
+        // A removal of player 123 whose program stopped after the file went.
+        const auto lock = LockGame(game.Game());
+        ASSERT_TRUE(lock.has_value());
+        auto recorder =
+            ChangeRecorder::Begin(*lock, game.Game(), ChangeKind::Remove, "removal of player 123");
+        ASSERT_TRUE(recorder.has_value());
+        ASSERT_TRUE(recorder->KeepFile(game.Sounds() / "fm_pl_123.wav"));
+        ASSERT_TRUE(recorder->Open());
+        fs::remove(game.Sounds() / "fm_pl_123.wav");
+    }
+    auto window = OpenWindow();
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    const QString question =
+        "Finish or undo the interrupted removal of player 123 first: it was stopped part-way, "
+        "and nothing is changed on top of it. Undo it now?";
+    Select(*table, kIdColumn, "45");
+    questions.confirmations = {false};
+    window->findChild<QPushButton*>("removeButton")->click();
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0], question);
+    EXPECT_EQ(game.ListBytes(), listBefore) << "no means nothing changes";
+    EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_123.wav"));
+
+    questions.confirmations = {true};
+    window->findChild<QPushButton*>("repairButton")->click();
+    ASSERT_EQ(questions.asked.size(), 2u);
+    EXPECT_EQ(questions.asked[1], question);
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_123.wav"), chant) << "undone";
+    EXPECT_EQ(game.ListBytes(), listBefore) << "and no repair on top of it";
+    EXPECT_TRUE(ListChanges(game.Game())->empty());
+    EXPECT_TRUE(messages.shown.empty()) << "no refusal besides the question";
+}
+
+// The columns fit the window (no horizontal scroll bar) and the sorted Length header has room
+// for its title and its arrow, in the longer Russian words too.
+TEST_F(ChantsWindowTest, ColumnsFitTheWindowAndTheirTitles) {
+    QTest::mouseClick(Russian(), Qt::LeftButton);
+    Sound("fm_pl_123456789012345678901.wav");
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* table = window->findChild<QTableWidget*>("chantTable");
+    table->sortByColumn(kLengthColumn, Qt::DescendingOrder);
+    WaitForMeasures(*table);
+    QTest::qWait(50);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << "column " << column << " shows its whole title";
+    }
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(ChantsWindowTest, RepairRegistersFilesAndOnRequestDropsMissingLines) {

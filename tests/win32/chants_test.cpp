@@ -359,6 +359,135 @@ TEST_F(ChantsTest, RemoveAsksFirstAndTakesTheFileAndItsLineOnly) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Handles messages until `done` holds, for up to two seconds.
+void WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+        test::Wait(10);
+    }
+}
+
+// Every chosen chant goes after one question that names them, as one change Undo takes back.
+TEST_F(ChantsTest, RemoveTakesEveryChosenChantAsOneChange) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    const std::string listBefore = List();
+    WithChantsWindow([&](ChantsWindow& window) {
+        Select(window, "9");
+        Select(window, "123");
+        const BoxAnswer yes(IDYES);
+        ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(yes.done());
+        EXPECT_EQ(yes.text(),
+                  "Remove 2 chants, their files and their lines in the game's list, as one "
+                  "change: player 9, player 123?");
+        EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_9.wav"));
+        EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_123.wav"));
+        const HWND undo = window.Control(kUndoChangeId);
+        EXPECT_EQ(Text(undo), "Undo removal of 2 chants");
+        ::SendMessageW(undo, BM_CLICK, 0, 0);
+        EXPECT_FALSE(::IsWindowEnabled(undo)) << "one undo took the whole removal back";
+    });
+    EXPECT_EQ(List(), listBefore);
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_9.wav"), Corpus("tone44k.wav"));
+    EXPECT_EQ(test::ReadBytes(Sounds() / "fm_pl_123.wav"), Corpus("tone44k.wav"));
+}
+
+// The Delete key, pressed as a person does, is Remove with its question; afterwards no other
+// chant is chosen in the removed one's place, and Play and Remove wait for a choice.
+TEST_F(ChantsTest, DeleteKeyRemovesAndAfterwardsNothingIsChosen) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    WithChantsWindow([&](ChantsWindow& window) {
+        const HWND list = window.Control(kChantListId);
+        const HWND play = window.Control(kPlayChantId);
+        const HWND remove = window.Control(kRemoveChantId);
+        EXPECT_FALSE(::IsWindowEnabled(play)) << "nothing chosen yet";
+        EXPECT_FALSE(::IsWindowEnabled(remove));
+        ::SetForegroundWindow(window.hwnd());
+        ::SetFocus(list);
+        Select(window, "123");
+        EXPECT_TRUE(::IsWindowEnabled(play));
+        EXPECT_TRUE(::IsWindowEnabled(remove));
+        {
+            const BoxAnswer yes(IDYES);
+            test::PressKeys(L"\x7f");
+            WaitUntil([&] { return yes.done(); });
+            ASSERT_TRUE(yes.done()) << "Delete asks as Remove does";
+            EXPECT_EQ(yes.text(),
+                      RemoveQuestion(ChantRef{ChantKind::Player, "123"}, Main().texts()));
+        }
+        WaitUntil([&] { return !fs::exists(Sounds() / "fm_pl_123.wav"); });
+        EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_123.wav"));
+        EXPECT_EQ(Shown(window).size(), 3u);
+        EXPECT_EQ(ListView_GetSelectedCount(list), 0u) << "no other chant chosen in its place";
+        EXPECT_FALSE(::IsWindowEnabled(play));
+        EXPECT_FALSE(::IsWindowEnabled(remove));
+    });
+}
+
+// The columns fit the list (no horizontal scroll bar), the sorted Length header has room for
+// its title and arrow, and a long Undo caption is cut at its end, not at both.
+TEST_F(ChantsTest, HeadersAndUndoCaptionFitTheirRoom) {
+    test::Click(Control(kRussianSwitchId));
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123456789012345678901.wav", Corpus("tone44k.wav"));
+    WithChantsWindow([&](ChantsWindow& window) {
+        const HWND list = window.Control(kChantListId);
+        ClickHeader(window, kLengthColumn);
+        test::ProcessMessages();
+        EXPECT_EQ(::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << "no horizontal scroll bar";
+        const std::wstring title = Wide(ChantColumnTitles(Main().texts())[kLengthColumn]);
+        const auto titleWidth = static_cast<int>(
+            ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title.c_str())));
+        EXPECT_GE(ListView_GetColumnWidth(list, kLengthColumn), titleWidth + 28)
+            << "the title beside the sort arrow";
+
+        Select(window, "123456789012345678901");
+        const BoxAnswer yes(IDYES);
+        ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+        ASSERT_TRUE(yes.done());
+        const HWND undo = window.Control(kUndoChangeId);
+        const std::wstring shown = Wide(Text(undo));
+        EXPECT_TRUE(shown.starts_with(L"Отменить удаление")) << Text(undo);
+        EXPECT_TRUE(shown.ends_with(L"...")) << Text(undo);
+        RECT room{};
+        ::GetClientRect(undo, &room);
+        const HDC dc = ::GetDC(undo);
+        const HGDIOBJ before =
+            ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(undo, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        ::SelectObject(dc, before);
+        ::ReleaseDC(undo, dc);
+        EXPECT_LE(size.cx, room.right) << Text(undo);
+    });
+}
+
+// Clear history, after a yes, leaves Undo nothing to take back; the chants stay.
+TEST_F(ChantsTest, ClearHistoryAsksThenDropsTheChanges) {
+    game.Write("FM 2009\\data\\sounds\\fm_pl_123.wav", Corpus("tone44k.wav"));
+    WithChantsWindow([&](ChantsWindow& window) {
+        const HWND clear = window.Control(kClearHistoryId);
+        EXPECT_EQ(Text(clear), "Clear history...");
+        EXPECT_FALSE(::IsWindowEnabled(clear)) << "an empty history";
+        Select(window, "123");
+        {
+            const BoxAnswer yes(IDYES);
+            ::SendMessageW(window.Control(kRemoveChantId), BM_CLICK, 0, 0);
+            ASSERT_TRUE(yes.done());
+        }
+        ASSERT_TRUE(::IsWindowEnabled(clear));
+        const BoxAnswer yes(IDYES);
+        ::SendMessageW(clear, BM_CLICK, 0, 0);
+        ASSERT_TRUE(yes.done());
+        EXPECT_EQ(yes.text(),
+                  "Drop the changes the history holds (1)? Undo can no longer take them back; the "
+                  "chants stay as they are.");
+        EXPECT_FALSE(::IsWindowEnabled(clear));
+        EXPECT_FALSE(::IsWindowEnabled(window.Control(kUndoChangeId)));
+    });
+    EXPECT_FALSE(fs::exists(Sounds() / "fm_pl_123.wav"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Changes dropped from the history: 1.");
+}
+
 TEST_F(ChantsTest, RepairRegistersFilesAndOnRequestDropsLinesWithoutFiles) {
     WithChantsWindow([&](ChantsWindow& window) {
         test::Click(window.Control(kDropMissingId));

@@ -60,6 +60,8 @@ WORD VirtualKeyOf(wchar_t key) {
             return VK_ESCAPE;
         case L'\u2193':
             return VK_DOWN;
+        case L'\x7f':
+            return VK_DELETE;
         default:
             // Digits and capital letters are their own virtual keys.
             return static_cast<WORD>(::towupper(key));
