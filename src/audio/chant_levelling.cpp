@@ -130,6 +130,8 @@ std::expected<LevelResult, std::string> LevelChants(const GameFolder& game,
         // (silence) is passed over; one that cannot be read or written undoes the whole change.
         const std::string file = Utf8FromPath(fileOf(chant));
         const auto report = ShapeToWav(file, shape, file);
+        // A program waiting for the game sees the levelling go on, and waits for it.
+        change->lock().Progressed();
         if (!report) {
             if (!report.error().refused) {
                 return fail(report.error().text);

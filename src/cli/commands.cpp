@@ -22,6 +22,7 @@
 #include "core/chant_source.h"
 #include "core/game_folder_lookup.h"
 #include "core/game_locations.h"
+#include "core/game_lock.h"
 #include "core/install_many.h"
 #include "core/program_location.h"
 #include "core/text_encoding.h"
@@ -606,6 +607,18 @@ int SelfTest(const std::vector<std::string>& files, std::ostream& out) {
 }  // namespace
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // A command that finds the game busy says at once that it waits, and for whom.
+    SetLockWaitNotice([&err](const std::optional<LockHolder>& holder) {
+        err << "waiting for another program";
+        if (holder) {
+            err << " (" << (holder->program.empty() ? "pid" : holder->program + ", pid") << " "
+                << holder->pid << ")";
+        }
+        err << " to finish with this game..." << std::endl;
+    });
+    struct ForgetNotice {
+        ~ForgetNotice() { SetLockWaitNotice({}); }
+    } forget;
     CLI::App app{"Installs, lists, removes and repairs the crowd chants of Football Manager 2009.",
                  "stadivox-cli"};
     app.require_subcommand(1);

@@ -9,6 +9,8 @@ namespace stadivox {
 // The folder of the running executable, where its settings and language files lie. Never the
 // current folder: browsing changes that, and a command may be run from anywhere.
 fs::path ExecutableFolder();
+// The running executable itself; empty when the system does not say.
+fs::path ExecutablePath();
 
 // Where settings.ini lies: beside the program, which keeps a copy unpacked anywhere portable.
 // A program installed for all users (the Debian package, built with STADIVOX_USER_SETTINGS)

@@ -2,10 +2,16 @@
 
 namespace stadivox {
 
-fs::path ExecutableFolder() {
+fs::path ExecutablePath() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path(error) : executable.parent_path();
+    return error ? fs::path() : executable;
+}
+
+fs::path ExecutableFolder() {
+    const fs::path executable = ExecutablePath();
+    std::error_code error;
+    return executable.empty() ? fs::current_path(error) : executable.parent_path();
 }
 
 }  // namespace stadivox

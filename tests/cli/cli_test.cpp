@@ -11,6 +11,7 @@
 #include "audio_corpus.h"
 #include "case_name.h"
 #include "core/file_system.h"
+#include "core/game_lock.h"
 #include "core/match_sounds_text.h"
 #include "game_fixture.h"
 #include "playable_wav.h"
@@ -163,6 +164,22 @@ TEST_F(CliTest, EveryFormatInstallsAndCheckFindsNothingUnplayable) {
         }
     }
     EXPECT_EQ(chants, 9u);
+}
+
+// A command that finds the game busy says at once that it waits, and for whom, before it gives
+// up saying the game is busy.
+TEST_F(CliTest, ABusyGameIsWaitedForAndItsHolderNamed) {
+    const auto held = LockGame(game.Game());
+    ASSERT_TRUE(held.has_value());
+    const test::ProgramRun run = Cli(Game() + Arguments{"repair"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::size_t waiting = run.output.find("waiting for another program (");
+    EXPECT_NE(waiting, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pid " + std::to_string(CurrentProcessId()) +
+                              ") to finish with this game..."),
+              std::string::npos)
+        << run.output;
+    EXPECT_GT(run.output.find("The game is busy"), waiting) << run.output;
 }
 
 // The decoders' own notes on a damaged MP3 (a stream size that no longer fits, frames that do

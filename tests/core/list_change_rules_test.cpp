@@ -2,6 +2,9 @@
 // a read-only or linked list, lists that are no plain 8-bit text, and failures on the way.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <csignal>
@@ -187,6 +190,61 @@ TEST(GameLock, IsFreeAgainOnceReleased) {
     }
     EXPECT_TRUE(LockGame(game.Game(), std::chrono::milliseconds(50)).has_value());
     EXPECT_TRUE(fs::exists(LockFileOf(game.Game()))) << "the lock file stays for the next one";
+}
+
+// A program that finds the game busy is told at once who holds it, as the holder wrote itself
+// into the lock file.
+TEST(GameLock, AWaitingProgramIsToldWhoHoldsTheGame) {
+    test::GameFixture game;
+    const auto held = LockGame(game.Game());
+    ASSERT_TRUE(held.has_value());
+    int told = 0;
+    std::optional<LockHolder> holder;
+    const auto waited = LockGame(game.Game(), std::chrono::milliseconds(100),
+                                 [&](const std::optional<LockHolder>& who) {
+                                     ++told;
+                                     holder = who;
+                                 });
+    EXPECT_FALSE(waited.has_value());
+    EXPECT_EQ(told, 1) << "once, when the wait begins";
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->pid, CurrentProcessId());
+    EXPECT_EQ(holder->program, ThisProgramAsHolder(0).program);
+    EXPECT_FALSE(holder->program.empty());
+}
+
+// A holder that shows it is at work (a chant levelled, then the next) keeps a program waiting
+// past the usual wait; one that shows nothing is given up on after it.
+TEST(GameLock, AHolderAtWorkIsWaitedFor) {
+    for (const bool working : {true, false}) {
+        test::GameFixture game;
+        std::atomic<bool> held = false;
+        std::jthread holder([&] {
+            const auto lock = LockGame(game.Game());
+            held = lock.has_value();
+            // Longer than the waiting program's wait, in steps shorter than it.
+            for (int step = 0; step < 12; ++step) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (working) {
+                    lock->Progressed();
+                }
+            }
+        });
+        while (!held) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto waited = LockGame(game.Game(), std::chrono::milliseconds(500));
+        EXPECT_EQ(waited.has_value(), working) << (working ? "at work" : "showing nothing");
+    }
+}
+
+TEST(LockHolder, ReadsBackWhatItWrites) {
+    const LockHolder holder{4242, "stadivox-cli", 7};
+    EXPECT_EQ(ParseLockHolder(LockHolderText(holder)), holder);
+    EXPECT_EQ(ParseLockHolder(LockHolderText({1, "my program=x", 0}))->program, "my_program_x");
+    for (const char* text : {"", "pid=12", "steps=3", "pid=x steps=1", "\x7f\x01 junk"}) {
+        EXPECT_EQ(ParseLockHolder(text), std::nullopt) << text;
+    }
 }
 
 // Removing a chant whose list cannot be put in place: the chant's file is still there, and

@@ -112,6 +112,10 @@ std::string DecodeProperty(const fs::path& scratch, std::string_view input) {
         }
         return {};
     }
+    // A decoding of no sample at all is no chant: the file is refused, never written empty.
+    if (stream.size() == 0) {
+        return written ? "a decoding of no sample was written as a chant" : std::string();
+    }
     if (!written) {
         return "a decoding that ended cleanly failed into a file: " + written.error();
     }
