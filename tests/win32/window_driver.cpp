@@ -60,6 +60,10 @@ WORD VirtualKeyOf(wchar_t key) {
             return VK_ESCAPE;
         case L'\u2193':
             return VK_DOWN;
+        case L'\u2191':
+            return VK_UP;
+        case L'\u21bb':
+            return VK_F5;
         default:
             // Digits and capital letters are their own virtual keys.
             return static_cast<WORD>(::towupper(key));
