@@ -382,7 +382,10 @@ TEST_F(KeyboardRoad, TabReachesTheBrowseButtonAndSpaceOpensTheDialog) {
         .When([&] { return ::GetFocus() != Control(kGameFolderEditId); },
               [&] {
                   buttonHadTheKeyboard = ::GetFocus() == Control(kBrowseButtonId);
-                  test::PressKeys(L" ");
+                  // Space on another button would open its menu and wait there.
+                  if (buttonHadTheKeyboard) {
+                      test::PressKeys(L" ");
+                  }
               })
         .When([&] { return !folderDialog.starts.empty(); }, [] {});
     EXPECT_TRUE(script.Run(10, Window()));
