@@ -28,8 +28,12 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemClicked, this, [this] { emit fileClicked(); });
     changesSettle_.setSingleShot(true);
     changesSettle_.setInterval(kChangesSettle);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &changesSettle_,
-            qOverload<>(&QTimer::start));
+    // Not restarted by each change, so a folder that keeps changing is still read now and then.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!changesSettle_.isActive()) {
+            changesSettle_.start();
+        }
+    });
     connect(&changesSettle_, &QTimer::timeout, this, &FileList::Refresh);
 }
 

@@ -53,7 +53,7 @@ private:
     std::string folder_;
     std::vector<std::string> names_;
     QFileSystemWatcher watcher_;
-    // A copy into the folder reports many changes; the list is read once they settle.
+    // A copy into the folder reports several changes; the list is read once for them.
     QTimer changesSettle_;
     QHash<QString, QIcon> iconsByType_;
 };
