@@ -1,9 +1,13 @@
 #include "gui/file_list.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <chrono>
 
 #include "app/drives.h"
 #include "app/folder_listing.h"
@@ -12,18 +16,62 @@
 #include "gui/stored_names.h"
 
 namespace stadivox::qt {
+namespace {
+
+constexpr std::chrono::milliseconds kChangesSettle{200};
+
+}  // namespace
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemClicked, this, [this] { emit fileClicked(); });
+    changesSettle_.setSingleShot(true);
+    changesSettle_.setInterval(kChangesSettle);
+    // Not restarted by each change, so a folder that keeps changing is still read now and then.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!changesSettle_.isActive()) {
+            changesSettle_.start();
+        }
+    });
+    connect(&changesSettle_, &QTimer::timeout, this, &FileList::Refresh);
 }
 
 void FileList::ReadFolder(const std::string& folder) {
+    changesSettle_.stop();
+    if (const QStringList watched = watcher_.directories(); !watched.isEmpty()) {
+        watcher_.removePaths(watched);
+    }
     folder_ = folder;
+    // Without a watch (the system's may run out) F5 still reads the folder again.
+    watcher_.addPath(QFile::decodeName(QByteArray::fromStdString(folder)));
+    Show(ListMatchingFiles(PathFromUtf8(folder), kAudioMask));
+}
+
+void FileList::Refresh() {
+    std::vector<std::string> now = ListMatchingFiles(PathFromUtf8(folder_), kAudioMask);
+    if (now == names_) {
+        return;
+    }
+    const QList<QListWidgetItem*> selected = selectedItems();
+    const QByteArray kept =
+        selected.isEmpty() ? QByteArray() : selected.front()->data(kBytesRole).toByteArray();
+    const int scrolled = verticalScrollBar()->value();
+    Show(now);
+    verticalScrollBar()->setValue(scrolled);
+    for (int i = 0; !kept.isEmpty() && i < count(); ++i) {
+        if (item(i)->data(kBytesRole).toByteArray() == kept) {
+            setCurrentRow(i);
+            break;
+        }
+    }
+}
+
+void FileList::Show(const std::vector<std::string>& names) {
+    names_ = names;
     setUpdatesEnabled(false);
     clear();
-    for (const std::string& name : ListMatchingFiles(PathFromUtf8(folder), kAudioMask)) {
+    for (const std::string& name : names_) {
         const QString text = Shown(name);
         auto* item = new QListWidgetItem(IconFor(text), text);
         item->setData(kBytesRole, Stored(name));
@@ -91,6 +139,11 @@ void FileList::contextMenuEvent(QContextMenuEvent* event) {
 void FileList::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F5 && modifiers == Qt::NoModifier) {
+        event->accept();
+        Refresh();
+        return;
+    }
     if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
         (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         event->accept();

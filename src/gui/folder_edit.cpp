@@ -16,7 +16,8 @@ namespace stadivox::qt {
 FolderEdit::FolderEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this)) {
     button_->setText(QStringLiteral("..."));
     button_->setCursor(Qt::ArrowCursor);
-    button_->setFocusPolicy(Qt::NoFocus);
+    // The button follows the edit in Tab order, so the folder dialog opens without a mouse too.
+    button_->setFocusPolicy(Qt::StrongFocus);
     setTextMargins(0, 0, kButtonWidth, 0);
     connect(button_, &QToolButton::clicked, this, &FolderEdit::Browse);
     connect(this, &QLineEdit::textChanged, this, &FolderEdit::KeepFirstLine);

@@ -1,6 +1,7 @@
 #include "gui/folder_list.h"
 
 #include <QFileIconProvider>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include "app/drives.h"
@@ -41,8 +42,54 @@ FolderList::FolderList(QWidget* parent)
              [this](const std::string& folder) { emit folderChanged(folder); }) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new IndentDelegate(this));
-    connect(this, &QListWidget::currentItemChanged, this, [this] { EntryChosen(); });
-    connect(this, &QListWidget::itemActivated, this, [this] { EntryChosen(); });
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(FolderListMoves::kTypingPause);
+    connect(&typingPause_, &QTimer::timeout, this, [this] { moves_.TypingPaused(); });
+    connect(this, &QListWidget::currentItemChanged, this, [this] { SelectionMoved(); });
+    // A double click, or a single one where the style activates on it; Enter is taken by
+    // keyPressEvent.
+    connect(this, &QListWidget::itemActivated, this, [this] {
+        if (const auto selected = Selected()) {
+            moves_.Clicked(*selected);
+        }
+    });
+}
+
+std::optional<std::size_t> FolderList::Selected() const {
+    const int row = currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= moves_.entries().size()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(row);
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        event->accept();
+        typingPause_.stop();
+        if (const auto selected = Selected()) {
+            moves_.Confirmed(*selected);
+        }
+        return;
+    }
+    byKeys_ = true;
+    QListWidget::keyPressEvent(event);
+    byKeys_ = false;
+}
+
+void FolderList::keyboardSearch(const QString& search) {
+    if (search.isEmpty()) {
+        return;
+    }
+    const auto found = moves_.Typed(search.toStdString(), Selected());
+    if (found) {
+        typing_ = true;
+        setCurrentRow(static_cast<int>(*found));
+        typing_ = false;
+    }
+    typingPause_.start();
 }
 
 void FolderList::ShowEntries(const std::vector<FolderEntry>& entries) {
@@ -62,17 +109,21 @@ void FolderList::ShowEntries(const std::vector<FolderEntry>& entries) {
             item->setData(IndentDelegate::kRole, entry.depth);
         }
     }
-    // Letters typed from now on search the new entries, not the old ones.
-    keyboardSearch(QString());
     setCurrentItem(currentItem);
     rebuilding_ = false;
 }
 
-void FolderList::EntryChosen() {
-    if (rebuilding_ || currentItem() == nullptr) {
+void FolderList::SelectionMoved() {
+    const auto selected = Selected();
+    if (rebuilding_ || typing_ || !selected) {
         return;
     }
-    moves_.Choose(PathFromUtf8(StoredBytes(currentItem())));
+    typingPause_.stop();
+    if (byKeys_) {
+        moves_.SelectedByKeys();
+    } else {
+        moves_.Clicked(*selected);
+    }
 }
 
 }  // namespace stadivox::qt

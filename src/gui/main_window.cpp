@@ -88,6 +88,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, const StartUpState& st
         ui_->creditLabel->SetRandom(environment_.random);
     }
     ui_->gameFolderEdit->SetFolderDialog(&environment_.folderDialog);
+    QWidget::setTabOrder(ui_->gameFolderEdit, ui_->gameFolderEdit->browseButton());
+    QWidget::setTabOrder(ui_->gameFolderEdit->browseButton(), ui_->gamesButton);
     setAcceptDrops(true);
 
     flows_ = std::make_unique<MainWindowFlows>(

@@ -56,6 +56,10 @@ LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, L
             if (message == WM_SYSKEYDOWN) {
                 break;
             }
+            if (wParam == VK_F5) {
+                Refresh();
+                return 0;
+            }
             // Enter and Space on a file do what a double click does, so a chant can be
             // installed without a mouse.
             if (confirms(wParam)) {
@@ -102,7 +106,11 @@ LRESULT FileList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, L
 
 void FileList::ReadFolder(const std::string& folder) {
     folder_ = folder;
-    names_ = ListMatchingFiles(PathFromUtf8(folder), kAudioMask);
+    Show(ListMatchingFiles(PathFromUtf8(folder), kAudioMask));
+}
+
+void FileList::Show(std::vector<std::string> names) {
+    names_ = std::move(names);
     iconIndexes_.clear();
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list_, LB_RESETCONTENT, 0, 0);
@@ -115,6 +123,25 @@ void FileList::ReadFolder(const std::string& folder) {
     ::SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list_, nullptr, TRUE);
+}
+
+void FileList::Refresh() {
+    const LRESULT selected = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    const LRESULT top = ::SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    const std::string kept = selected >= 0 && static_cast<std::size_t>(selected) < names_.size()
+                                 ? names_[static_cast<std::size_t>(selected)]
+                                 : std::string();
+    std::vector<std::string> now = ListMatchingFiles(PathFromUtf8(folder_), kAudioMask);
+    if (now == names_) {
+        return;
+    }
+    Show(std::move(now));
+    ::SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    for (std::size_t i = 0; !kept.empty() && i < names_.size(); ++i) {
+        if (names_[i] == kept) {
+            ::SendMessageW(list_, LB_SETCURSEL, i, 0);
+        }
+    }
 }
 
 std::string FileList::SelectedFilePath() const {

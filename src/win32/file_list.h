@@ -16,7 +16,8 @@ namespace stadivox::win32 {
 // navy text. Nothing is selected after reading. As in any list box, only the left mouse button
 // selects and double-clicks; the parent gets LBN_SELCHANGE and LBN_DBLCLK. Enter and Space on
 // the selected file send LBN_DBLCLK too. A file's menu is asked for with a right click on it
-// (the selection stays as it was) or, for the selected file, the menu key or Shift+F10.
+// (the selection stays as it was) or, for the selected file, the menu key or Shift+F10. F5 reads
+// the folder again; so does the main window when it is activated (files copied in meanwhile).
 class FileList {
 public:
     FileList(HWND parent, ShellIcons& icons);
@@ -26,6 +27,8 @@ public:
 
     HWND hwnd() const { return list_; }
     void ReadFolder(const std::string& folder);
+    // Reads the shown folder again, keeping the selected file selected while it is there.
+    void Refresh();
     // The selected file's full path exactly as stored on disk; empty when none is selected.
     std::string SelectedFilePath() const;
     // The names as stored on disk, in the list's order.
@@ -41,6 +44,8 @@ public:
     std::function<void(const std::string& path, POINT at)> onMenuRequested;
 
 private:
+    // Shows the names, none selected.
+    void Show(std::vector<std::string> names);
     // The menu of the file at `index` (of the selected file when -1), at `at` (below the item
     // when the keyboard asked).
     void RequestMenu(LRESULT index, std::optional<POINT> at);

@@ -30,9 +30,9 @@ FolderEdit::FolderEdit(HWND parent, FolderDialog& dialog)
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 0, 0,
                               0, 0, parent, reinterpret_cast<HMENU>(kGameFolderEditId),
                               ::GetModuleHandleW(nullptr), nullptr)),
-      button_(::CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0,
-                                0, 0, parent, reinterpret_cast<HMENU>(kBrowseButtonId),
-                                ::GetModuleHandleW(nullptr), nullptr)),
+      button_(::CreateWindowExW(
+          0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+          parent, reinterpret_cast<HMENU>(kBrowseButtonId), ::GetModuleHandleW(nullptr), nullptr)),
       dialog_(dialog) {
     Subclass(edit_, this);
 }

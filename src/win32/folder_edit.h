@@ -11,6 +11,7 @@ namespace stadivox::win32 {
 
 // The game folder: a one-line edit with a browse button at its right end. Whatever is pasted
 // or set keeps only its first line (a path copied from a terminal often ends in a line break).
+// The button follows the edit in Tab order, so the folder dialog opens without a mouse too.
 class FolderEdit {
 public:
     FolderEdit(HWND parent, FolderDialog& dialog);

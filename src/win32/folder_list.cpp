@@ -6,9 +6,12 @@
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "win32/wide_text.h"
+#include "win32/window_procedure.h"
 
 namespace stadivox::win32 {
 namespace {
+
+constexpr UINT_PTR kTypingPauseTimer = 1;
 
 int IndentOf(const FolderEntry& entry, UINT dpi) {
     return Scale(main_layout::kFolderDepthIndent * entry.depth, dpi);
@@ -29,10 +32,85 @@ FolderList::FolderList(HWND parent, ShellIcons& icons)
                  if (onFolderChanged) {
                      onFolderChanged(folder);
                  }
-             }) {}
+             }) {
+    Subclass(list_, this);
+}
 
-void FolderList::ShowEntries(std::vector<FolderEntry> entries) {
-    entries_ = std::move(entries);
+FolderList::~FolderList() {
+    RemoveSubclass<FolderList>(list_);
+}
+
+LRESULT FolderList::HandleControlMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Enter reaches the list, not the window's default command.
+            return WantingEnter(list, wParam, lParam);
+        case WM_KEYDOWN: {
+            if (wParam == VK_RETURN) {
+                ::KillTimer(list, kTypingPauseTimer);
+                if (const auto selected = Selected()) {
+                    moves_.Confirmed(*selected);
+                }
+                return 0;
+            }
+            // The selection changes the key makes (LBN_SELCHANGE, sent to the parent while the
+            // key is handled) only select.
+            byKeys_ = true;
+            const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
+            byKeys_ = false;
+            return result;
+        }
+        case WM_CHAR:
+            // The list box's own search knows only a name's first letter; the typed prefix is
+            // searched here instead.
+            if (wParam == L'\r') {
+                return 0;
+            }
+            if (wParam >= L' ' && wParam != 0x7F) {
+                Typed(static_cast<wchar_t>(wParam));
+                return 0;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == kTypingPauseTimer) {
+                ::KillTimer(list, kTypingPauseTimer);
+                moves_.TypingPaused();
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(list, message, wParam, lParam);
+}
+
+void FolderList::Typed(wchar_t character) {
+    if (character >= 0xD800 && character < 0xDC00) {
+        highSurrogate_ = character;
+        return;
+    }
+    std::wstring typed;
+    if (character >= 0xDC00 && character < 0xE000 && highSurrogate_ != 0) {
+        typed.push_back(highSurrogate_);
+    }
+    highSurrogate_ = 0;
+    typed.push_back(character);
+    if (const auto found = moves_.Typed(Utf8(typed), Selected())) {
+        ::SendMessageW(list_, LB_SETCURSEL, *found, 0);
+    }
+    ::SetTimer(list_, kTypingPauseTimer, static_cast<UINT>(FolderListMoves::kTypingPause.count()),
+               nullptr);
+}
+
+std::optional<std::size_t> FolderList::Selected() const {
+    const LRESULT selected = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    if (selected < 0 || static_cast<std::size_t>(selected) >= moves_.entries().size()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(selected);
+}
+
+void FolderList::ShowEntries(const std::vector<FolderEntry>& entries) {
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     const UINT dpi = DpiOf(list_);
@@ -41,7 +119,7 @@ void FolderList::ShowEntries(std::vector<FolderEntry> entries) {
     const HGDIOBJ before = ::SelectObject(dc, font);
     int widest = 0;
     LRESULT currentIndex = -1;
-    for (const FolderEntry& entry : entries_) {
+    for (const FolderEntry& entry : entries) {
         const std::wstring shown = Wide(DisplayName(entry.name));
         const LRESULT index =
             ::SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
@@ -62,23 +140,27 @@ void FolderList::ShowEntries(std::vector<FolderEntry> entries) {
 }
 
 void FolderList::EntryChosen() {
-    const LRESULT selected = ::SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    if (selected < 0 || static_cast<std::size_t>(selected) >= entries_.size()) {
+    const auto selected = Selected();
+    if (!selected) {
         return;
     }
-    // A copy: the move shows new entries.
-    const fs::path target = entries_[static_cast<std::size_t>(selected)].path;
-    moves_.Choose(target);
+    ::KillTimer(list_, kTypingPauseTimer);
+    if (byKeys_) {
+        moves_.SelectedByKeys();
+    } else {
+        moves_.Clicked(*selected);
+    }
 }
 
 void FolderList::Draw(const DRAWITEMSTRUCT& item) {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     const HDC dc = item.hDC;
     ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries_.size()) {
+    const std::vector<FolderEntry>& entries = moves_.entries();
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= entries.size()) {
         return;
     }
-    const FolderEntry& entry = entries_[item.itemID];
+    const FolderEntry& entry = entries[item.itemID];
     const UINT dpi = DpiOf(list_);
     const int indent = IndentOf(entry, dpi);
     icons_.Draw(icons_.OpenFolder(), dc, item.rcItem, indent + Scale(2, dpi));

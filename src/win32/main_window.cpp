@@ -457,6 +457,12 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 driveCombo_->Refresh();
             }
             return TRUE;
+        case WM_ACTIVATE:
+            // Files may have been copied into the shown folder while another window was used.
+            if (LOWORD(wParam) != WA_INACTIVE && fileList_) {
+                fileList_->Refresh();
+            }
+            break;
         case WM_DROPFILES:
             FilesDropped(reinterpret_cast<HDROP>(wParam));
             return 0;

@@ -11,6 +11,7 @@
 #endif
 
 #include "app/drives.h"
+#include "app/folder_list_moves.h"
 #include "temp_folder.h"
 
 namespace stadivox {
@@ -178,6 +179,89 @@ TEST(FolderListing, FolderTextKeepsOnlyTheRootsSeparator) {
     EXPECT_FALSE(IsAbsoluteFolderText("Not found DefaultDir"));
 }
 #endif
+
+// Typing in the folder list: what each typed text selects, and where the pause after it moves.
+struct TypingCase {
+    const char* name;
+    std::vector<const char*> typed;  // characters, typed without a pause
+    const char* selected;            // the entry the last character selects; "" for none
+    const char* movedTo;             // where the pause moves; "" for nowhere
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FolderListTyping : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(FolderListTyping, TheWholePrefixSelectsAndThePauseMoves) {
+    const TypingCase& c = GetParam();
+    test::TempFolder home;
+    for (const char* name : {"Desktop", "Documents", "Downloads", "Музыка", "Мультики", "ddd"}) {
+        fs::create_directories(home.path() / PathFromUtf8(name));
+    }
+    std::vector<std::string> moves;
+    FolderListMoves list([](const std::vector<FolderEntry>&) {},
+                         [&](const std::string& folder) { moves.push_back(folder); });
+    ASSERT_TRUE(list.MoveTo(home.path()));
+    moves.clear();
+    const std::vector<FolderEntry> entries = list.entries();
+    std::optional<std::size_t> selected = entries.size() - 7;  // the current folder
+    ASSERT_EQ(FolderText(entries[*selected].path), FolderText(home.path()));
+    std::optional<std::size_t> found;
+    for (const char* character : c.typed) {
+        found = list.Typed(character, selected);
+        if (found) {
+            selected = found;
+        }
+    }
+    EXPECT_EQ(found ? entries[*found].name : std::string(), c.selected);
+    EXPECT_TRUE(moves.empty()) << "typing only selects";
+    list.TypingPaused();
+    const std::vector<std::string> expected =
+        *c.movedTo == 0
+            ? std::vector<std::string>{}
+            : std::vector<std::string>{FolderText(home.path() / PathFromUtf8(c.movedTo))};
+    EXPECT_EQ(moves, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, FolderListTyping,
+    testing::Values(
+        TypingCase{"OneLetterFindsTheFirst", {"d"}, "ddd", "ddd"},
+        TypingCase{"WholePrefixFindsOneBehindOthers", {"d", "o", "w"}, "Downloads", "Downloads"},
+        TypingCase{"CaseDoesNotMatter", {"D", "O", "C"}, "Documents", "Documents"},
+        TypingCase{"CyrillicCaseDoesNotMatter", {"м", "У", "Л"}, "Мультики", "Мультики"},
+        TypingCase{"RepeatedLetterStepsThroughTheNames", {"м", "м"}, "Мультики", "Мультики"},
+        TypingCase{"RepeatedLetterStepsOnWhenNoNameHasThemAll",
+                   {"d", "d", "d", "d"},
+                   "Desktop",
+                   "Desktop"},
+        TypingCase{"ANameWithTheRepeatedLettersComesFirst", {"d", "d"}, "ddd", "ddd"},
+        TypingCase{"NoNameLeavesTheListWhereItIs", {"d", "x"}, "", ""}),
+    [](const testing::TestParamInfo<TypingCase>& param) { return param.param.name; });
+
+TEST(FolderListTypingPause, AnArrowKeyEndsThePrefixAndNothingMovesOnThePause) {
+    test::TempFolder home;
+    fs::create_directories(home / "Desktop");
+    fs::create_directories(home / "Downloads");
+    int moves = 0;
+    FolderListMoves list([](const std::vector<FolderEntry>&) {},
+                         [&](const std::string&) { ++moves; });
+    ASSERT_TRUE(list.MoveTo(home.path()));
+    moves = 0;
+    const std::size_t current = list.entries().size() - 3;
+    ASSERT_TRUE(list.Typed("d", current));
+    list.SelectedByKeys();
+    list.TypingPaused();
+    EXPECT_EQ(moves, 0);
+    // A new prefix after the arrow key starts afresh.
+    const auto found = list.Typed("o", current);
+    EXPECT_FALSE(found);
+    list.Confirmed(current + 2);
+    EXPECT_EQ(list.current(), FolderText(home / "Downloads"));
+    EXPECT_EQ(moves, 1);
+}
 
 }  // namespace
 }  // namespace stadivox

@@ -300,11 +300,101 @@ TEST_F(MainWindowTest, MovingThroughTheFolderList) {
     EXPECT_EQ(FileNames(), QStringList{"inner.mp3"});
     EXPECT_EQ(Utf8FromPath(fs::current_path()), Utf8FromPath(music / "sub"));
 
-    // The arrow key up moves to the parent entry at once.
+    // The arrow key up selects the parent entry; Enter moves there.
     Folders()->setFocus();
     QTest::keyClick(Folders(), Qt::Key_Up);
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music / "sub"));
+    QTest::keyClick(Folders(), Qt::Key_Return);
     EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(music.path()));
     EXPECT_EQ(moves.count(), 2);
+}
+
+// A home-like folder: the keyboard must reach the folders that are neither first in the list
+// nor first under their letter.
+struct KeyboardHome {
+    KeyboardHome() {
+        for (const char* name : {"Desktop", "Documents", "Downloads", "Music"}) {
+            home.Write(std::string(name) + "/" + name + ".mp3", "x");
+        }
+    }
+    std::string Folder(const char* name) const { return Utf8FromPath(home / name); }
+    test::TempFolder home;
+};
+
+TEST_F(MainWindowTest, ArrowKeysSelectAndEnterMoves) {
+    const KeyboardHome keyboard;
+    Start();
+    Folders()->MoveTo(keyboard.home.path());
+    Folders()->setFocus();
+    QTest::keyClick(Folders(), Qt::Key_Down);
+    EXPECT_EQ(Folders()->currentFolder(), Utf8FromPath(keyboard.home.path()))
+        << "the first subfolder is only selected";
+    QTest::keyClick(Folders(), Qt::Key_Down);
+    EXPECT_EQ(Folders()->currentItem()->text().trimmed(), "Documents");
+    QTest::keyClick(Folders(), Qt::Key_Return);
+    EXPECT_EQ(Folders()->currentFolder(), keyboard.Folder("Documents"));
+    EXPECT_EQ(FileNames(), QStringList{"Documents.mp3"});
+    EXPECT_EQ(Utf8FromPath(fs::current_path()), keyboard.Folder("Documents"));
+}
+
+TEST_F(MainWindowTest, TypedPrefixReachesAFolderBehindOthersOfItsLetter) {
+    const KeyboardHome keyboard;
+    Start();
+    Folders()->MoveTo(keyboard.home.path());
+    Folders()->setFocus();
+    QSignalSpy moves(Folders(), &FolderList::folderChanged);
+    QTest::keyClicks(Folders(), "dow");
+    EXPECT_EQ(Folders()->currentItem()->text().trimmed(), "Downloads");
+    EXPECT_EQ(moves.count(), 0) << "typing only selects";
+    // The pause after the typing moves the list.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Folders()->currentFolder() == keyboard.Folder("Downloads"); }, 5000));
+    EXPECT_EQ(FileNames(), QStringList{"Downloads.mp3"});
+    EXPECT_EQ(moves.count(), 1);
+
+    // Enter does not wait for the pause; case does not matter.
+    Folders()->MoveTo(keyboard.home.path());
+    QTest::keyClicks(Folders(), "DOC");
+    QTest::keyClick(Folders(), Qt::Key_Return);
+    EXPECT_EQ(Folders()->currentFolder(), keyboard.Folder("Documents"));
+}
+
+TEST_F(MainWindowTest, TabReachesTheBrowseButton) {
+    WriteSettings("FMPath=" + Utf8FromPath(program.path()) + "\r\n");
+    Start();
+    folderDialog.answers = {QString("/games/FM 2009")};
+    GameFolderEdit()->setFocus();
+    QTest::keyClick(GameFolderEdit(), Qt::Key_Tab);
+    QToolButton* browse = GameFolderEdit()->browseButton();
+    ASSERT_TRUE(browse->hasFocus())
+        << "the focus is on " << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(browse, Qt::Key_Space);
+    EXPECT_EQ(GameFolderEdit()->text(), "/games/FM 2009");
+    QTest::keyClick(browse, Qt::Key_Tab);
+    EXPECT_TRUE(Find<QPushButton>("gamesButton")->hasFocus());
+}
+
+TEST_F(MainWindowTest, FileListShowsFilesCopiedIntoItsFolder) {
+    test::TempFolder music;
+    music.Write("b.mp3", "x");
+    Start();
+    Folders()->MoveTo(music.path());
+    Files()->setCurrentRow(0);
+    music.Write("a.wav", "x");
+    // F5 reads the folder at once, and the selected file stays selected.
+    Files()->setFocus();
+    QTest::keyClick(Files(), Qt::Key_F5);
+    EXPECT_EQ(FileNames(), (QStringList{"a.wav", "b.mp3"}));
+    EXPECT_EQ(Files()->SelectedFilePath(), Utf8FromPath(music / "b.mp3"));
+    // Without F5, the watched folder shows a new file a moment later.
+    music.Write("c.mp3", "x");
+    fs::remove(music / "a.wav");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return FileNames() == QStringList{"b.mp3", "c.mp3"};
+        },
+        5000))
+        << FileNames().join(',').toStdString();
 }
 
 TEST_F(MainWindowTest, DriveThatCannotBeEnteredChangesNothing) {

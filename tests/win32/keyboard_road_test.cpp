@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "audio_corpus.h"
 #include "case_name.h"
@@ -309,6 +310,99 @@ TEST_F(KeyboardRoad, DriveListDropsDownUnderAClickAndShowsEveryDrive) {
     const auto drives = static_cast<int>(Main().driveCombo().roots().size());
     const auto itemHeight = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     EXPECT_GE(list.bottom - list.top, drives * itemHeight) << drives << " drives";
+}
+
+// Folders under one letter, the one wanted not first among them, as in a home folder.
+class FolderKeyboard : public KeyboardRoad {
+protected:
+    void StartInTheHome() {
+        for (const char* name : {"Desktop", "Documents", "Downloads"}) {
+            home.Write(std::string(name) + "\\" + name + ".wav", "RIFF");
+        }
+        Start();
+        Main().folderList().MoveTo(home.path());
+        ::SetForegroundWindow(Window());
+        ::SetFocus(Folders());
+    }
+    std::string Selected() const {
+        return test::ItemText(Folders(),
+                              static_cast<int>(::SendMessageW(Folders(), LB_GETCURSEL, 0, 0)));
+    }
+    std::string Folder(const char* name) const { return Utf8FromPath(home / name); }
+
+    test::TempFolder home;
+};
+
+TEST_F(FolderKeyboard, DownThenEnterEntersTheSecondFolder) {
+    StartInTheHome();
+    std::string afterDown;
+    std::string selectedAfterDown;
+    test::Script script;
+    script.Then([] { test::PressKeys(L"\u2193\u2193"); })
+        .After(300,
+               [&] {
+                   afterDown = CurrentFolder();
+                   selectedAfterDown = Selected();
+                   test::PressKeys(L"\r");
+               })
+        .When([&] { return CurrentFolder() == Folder("Documents"); }, [] {});
+    EXPECT_TRUE(script.Run(10, Window())) << "the list is on " << CurrentFolder();
+    EXPECT_EQ(afterDown, Utf8FromPath(home.path())) << "the arrow keys only select";
+    EXPECT_EQ(selectedAfterDown, "Documents");
+    EXPECT_EQ(ItemTexts(Files()), std::vector<std::string>{"Documents.wav"});
+}
+
+TEST_F(FolderKeyboard, TypingTheFirstLettersReachesAFolderBehindOthers) {
+    StartInTheHome();
+    std::string selectedWhileTyping;
+    std::string folderWhileTyping;
+    test::Script script;
+    script.Then([] { test::PressKeys(L"dow"); })
+        .When([&] { return Selected() == "Downloads"; },
+              [&] {
+                  selectedWhileTyping = Selected();
+                  folderWhileTyping = CurrentFolder();
+              })
+        // The pause after the typing moves the list.
+        .When([&] { return CurrentFolder() == Folder("Downloads"); }, [] {});
+    EXPECT_TRUE(script.Run(10, Window()))
+        << "the list is on " << CurrentFolder() << ", " << Selected() << " selected";
+    EXPECT_EQ(selectedWhileTyping, "Downloads");
+    EXPECT_EQ(folderWhileTyping, Utf8FromPath(home.path())) << "typing only selects";
+    EXPECT_EQ(ItemTexts(Files()), std::vector<std::string>{"Downloads.wav"});
+}
+
+TEST_F(KeyboardRoad, TabReachesTheBrowseButtonAndSpaceOpensTheDialog) {
+    StartInTheMusicFolder();
+    folderDialog.answers = {std::string("C:\\Games\\FM 2009")};
+    ::SetFocus(Control(kGameFolderEditId));
+    bool buttonHadTheKeyboard = false;
+    test::Script script;
+    script.Then([] { test::PressKeys(L"\t"); })
+        .When([&] { return ::GetFocus() != Control(kGameFolderEditId); },
+              [&] {
+                  buttonHadTheKeyboard = ::GetFocus() == Control(kBrowseButtonId);
+                  // Space on another button would open its menu and wait there.
+                  if (buttonHadTheKeyboard) {
+                      test::PressKeys(L" ");
+                  }
+              })
+        .When([&] { return !folderDialog.starts.empty(); }, [] {});
+    EXPECT_TRUE(script.Run(10, Window()));
+    EXPECT_TRUE(buttonHadTheKeyboard);
+    EXPECT_EQ(Text(Control(kGameFolderEditId)), "C:\\Games\\FM 2009");
+}
+
+TEST_F(KeyboardRoad, F5ShowsAFileCopiedIntoTheFolder) {
+    StartInTheMusicFolder();
+    test::Script script;
+    script
+        .Then([&] {
+            music.Write("added.wav", "RIFF");
+            test::PressKeys(L"\u21bb");
+        })
+        .When([&] { return Item("added.wav") >= 0; }, [] {});
+    EXPECT_TRUE(script.Run(5, Window())) << "the new file never showed";
 }
 
 }  // namespace

@@ -400,14 +400,24 @@ TEST_F(MainWindowTest, MovingThroughTheFolderList) {
     EXPECT_EQ(Main().driveCombo().shownIndex(),
               static_cast<int>(*DriveOf(CurrentFolder(), Main().driveCombo().roots())));
 
-    // The arrow key up moves to the parent entry at once.
+    // The arrow key up selects the parent entry; Enter moves there.
     ::SetFocus(Folders());
     test::PostKey(Folders(), VK_UP);
     test::ProcessMessages();
+    EXPECT_EQ(CurrentFolder(), Utf8FromPath(music / "sub"));
+    test::PostKey(Folders(), VK_RETURN);
+    test::ProcessMessages();
     EXPECT_EQ(CurrentFolder(), top);
 
-    // Typing a folder's first letter finds it, and moves there.
+    // Typing a folder's first letter finds it, and the pause after the typing moves there.
     test::Type(Folders(), L"a");
+    EXPECT_EQ(
+        test::ItemText(Folders(), static_cast<int>(::SendMessageW(Folders(), LB_GETCURSEL, 0, 0))),
+        "alpha");
+    for (int waited = 0; waited < 5000 && CurrentFolder() != Utf8FromPath(music / "alpha");
+         waited += 50) {
+        test::Wait(50);
+    }
     EXPECT_EQ(CurrentFolder(), Utf8FromPath(music / "alpha"));
 
     // A folder that is gone by the time it is chosen leaves everything where it was.

@@ -62,6 +62,10 @@ WORD VirtualKeyOf(wchar_t key) {
             return VK_DOWN;
         case L'\x7f':
             return VK_DELETE;
+        case L'\u2191':
+            return VK_UP;
+        case L'\u21bb':
+            return VK_F5;
         default:
             // Digits and capital letters are their own virtual keys.
             return static_cast<WORD>(::towupper(key));

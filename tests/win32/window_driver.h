@@ -45,7 +45,7 @@ void SetClipboardText(std::wstring_view text);
 // The user's own input, through SendInput: it reaches whichever window the system gives it to
 // (the active window's focused control), as a person's keys and clicks do, so focus faults show.
 // Keys: digits, letters, and "\r" (Enter), " " (Space), "\t" (Tab), "\x1b" (Escape), "\u2193"
-// (the down arrow), "\x7f" (Delete).
+// and "\u2191" (the down and up arrows), "\u21bb" (F5), "\x7f" (Delete).
 void PressKeys(std::wstring_view keys);
 // Clicks with the left button at the centre of `window`, or at `point` in its client area.
 void ClickWithMouse(HWND window);
