@@ -417,12 +417,14 @@ TEST(MainWindowFlows, AGoneSavedFolderFallsBackToTheCurrentOne) {
     StartUpState start;
     test::TempFolder saved;
     start.savedFolder = Utf8FromPath(saved / "gone");
-    // A current folder that exists, whatever the tests before this one left.
+    // A current folder that exists, whatever the tests before this one left, and afterwards the
+    // one it was (the folder list's own tests start from it).
+    std::error_code error;
+    const fs::path before = fs::current_path(error);
     fs::current_path(saved.path());
     Window window(start);
-    std::error_code error;
     EXPECT_EQ(window.view.folderList, Utf8FromPath(fs::current_path(error)));
-    fs::current_path(fs::temp_directory_path());
+    fs::current_path(before.empty() ? fs::temp_directory_path() : before, error);
 }
 
 // The preview follows the play-on-click switch; the credit starts on the first showing only.
