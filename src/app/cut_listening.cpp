@@ -2,6 +2,8 @@
 
 #include <expected>
 
+#include "core/text_encoding.h"
+
 namespace stadivox {
 namespace {
 
@@ -91,6 +93,11 @@ std::optional<audio::ShapedSource> CutListening::TakeShaped() {
         installed_.reset();
     }
     return taken;
+}
+
+std::string ShapingCaption(const LanguageTexts& texts, std::string_view source) {
+    return texts[TextKey::ShapeCaption] + " - " +
+           DisplayName(Utf8FromPath(PathFromUtf8(source).filename()));
 }
 
 }  // namespace stadivox

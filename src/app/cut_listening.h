@@ -69,6 +69,9 @@ private:
     std::optional<audio::ShapedSource> installed_;
 };
 
+// The cut and fade window's caption, naming the file it cuts: "Cut and fade - recording.wav".
+std::string ShapingCaption(const LanguageTexts& texts, std::string_view source);
+
 // Why a cut cannot be made, in the window's language.
 std::string CutRefusalWords(const LanguageTexts& texts, const audio::CutRefusal& refusal);
 

@@ -133,7 +133,7 @@ ChantShapingWindow::ChantShapingWindow(std::string source, audio::PreviewPlayer&
           source_, player, texts, [this](const std::string& reason) { ShowReason(reason); },
           [](const std::function<void()>& work) { RunAsideInEventLoop(work); }) {
     setObjectName(QStringLiteral("shapingWindow"));
-    setWindowTitle(ToText(texts[TextKey::ShapeCaption]));
+    setWindowTitle(ToText(ShapingCaption(texts, source_)));
     setFont(WindowFont());
     reason_->setObjectName(QStringLiteral("reasonLabel"));
     reason_->setWordWrap(true);

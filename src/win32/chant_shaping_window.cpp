@@ -179,7 +179,7 @@ ChantShapingWindow::ChantShapingWindow(HWND owner, std::string source, audio::Pr
               }
           }),
       texts_(texts) {
-    Create(this, kClassName, texts_[TextKey::ShapeCaption], shaping_layout::kClientWidth,
+    Create(this, kClassName, ShapingCaption(texts_, source_), shaping_layout::kClientWidth,
            shaping_layout::kClientHeight);
     CreateControls();
     Layout();

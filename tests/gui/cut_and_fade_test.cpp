@@ -188,7 +188,7 @@ TEST_P(CutAndFadeMenu, OpensTheWindowAndCancelLeavesNothing) {
     if (GetParam() == MenuWay::RightClick) {
         EXPECT_TRUE(Files()->selectedItems().isEmpty()) << "the right button selects nothing";
     }
-    EXPECT_EQ(title, "Cut and fade");
+    EXPECT_EQ(title, "Cut and fade - recording.wav") << "the caption names the file";
     EXPECT_EQ(end, 20.0) << "the whole sound is chosen at first";
     EXPECT_FALSE(running->player().IsPlaying()) << "closing stops the window's preview";
     EXPECT_TRUE(fs::is_empty(Sounds()));
@@ -219,7 +219,7 @@ TEST_F(CutAndFade, MenuAndWindowSpeakRussian) {
             return true;
         }});
     EXPECT_EQ(menuItems, QStringList{QString::fromUtf8("Обрезка и затухание...")});
-    EXPECT_EQ(title, QString::fromUtf8("Обрезка и затухание"));
+    EXPECT_EQ(title, QString::fromUtf8("Обрезка и затухание - recording.wav"));
     EXPECT_EQ(listen, QString::fromUtf8("Прослушать"));
 }
 

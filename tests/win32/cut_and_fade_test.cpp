@@ -146,7 +146,7 @@ TEST_P(CutAndFadeMenu, OpensTheWindowAndCancelLeavesNothing) {
         EXPECT_EQ(::SendMessageW(Files(), LB_GETCURSEL, 0, 0), LB_ERR)
             << "the right button selects nothing";
     }
-    EXPECT_EQ(title, "Cut and fade");
+    EXPECT_EQ(title, "Cut and fade - recording.wav") << "the caption names the file";
     EXPECT_EQ(end, "20.000") << "the whole sound is chosen at first";
     EXPECT_TRUE(played);
     EXPECT_EQ(Main().shapingWindow(), nullptr);
@@ -180,7 +180,7 @@ TEST_F(CutAndFade, MenuAndWindowSpeakRussian) {
                 });
     Walk(script);
     EXPECT_EQ(menuItems, std::vector<std::string>{"Обрезка и затухание..."});
-    EXPECT_EQ(title, "Обрезка и затухание");
+    EXPECT_EQ(title, "Обрезка и затухание - recording.wav");
     EXPECT_EQ(listen, "Прослушать");
 }
 
