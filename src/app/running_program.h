@@ -43,7 +43,14 @@ protected:
     static std::unique_ptr<Program> StartOnSoundOutput(Environment environment) {
         std::unique_ptr<audio::AudioOutput> output = environment.openOutput();
         if (!output) {
-            environment.messages.Show(NoSoundOutputMessage());
+            fs::path settingsFolder = environment.programFolder;
+            if constexpr (requires { environment.settingsFolder; }) {
+                if (!environment.settingsFolder.empty()) {
+                    settingsFolder = environment.settingsFolder;
+                }
+            }
+            environment.messages.Show(
+                NoSoundOutputMessage(settingsFolder, environment.programFolder));
             return nullptr;
         }
         return std::unique_ptr<Program>(new Program(std::move(environment), std::move(output)));

@@ -48,6 +48,19 @@ std::optional<Message> SaveEndState(const fs::path& settingsFolder, const Settin
     return std::nullopt;
 }
 
+Message NoSoundOutputMessage(const fs::path& settingsFolder, const fs::path& programFolder) {
+    Message message = NoSoundOutputMessage();
+    // No window and no texts exist yet, but the player who chose English is told in English.
+    if (const auto settings = LoadSettings(SettingsFile(settingsFolder))) {
+        StartUpState named;
+        named.english = settings->english;
+        named.russian = settings->russian;
+        message.text = LoadLanguageTexts(
+            LanguageFilePath(programFolder, named.UsesRussianTexts()))[TextKey::NoSoundOutput];
+    }
+    return message;
+}
+
 Message NoSoundOutputMessage() {
     const LanguageTexts builtIn;
     return Message{TextKey::NoSoundOutput,

@@ -50,5 +50,8 @@ Settings EndStateToSave(Settings end, const StartUpState& start);
 // The box shown when there is no audio output at start-up: no window exists yet, so it is
 // application-modal, with the built-in text.
 Message NoSoundOutputMessage();
+// The same box in the language the saved settings name, from that language's file; with no
+// settings file, the built-in text as above.
+Message NoSoundOutputMessage(const fs::path& settingsFolder, const fs::path& programFolder);
 
 }  // namespace stadivox

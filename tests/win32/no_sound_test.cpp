@@ -45,5 +45,23 @@ TEST(StartUpWithoutSound, ShowsErrorSoundAndEnds) {
     EXPECT_FALSE(fs::exists(program / "settings.ini")) << "nothing is saved after a failed start";
 }
 
+// Where the saved settings already name the language, the box speaks it, from its file.
+TEST(StartUpWithoutSound, SpeaksTheLanguageTheSettingsName) {
+    test::TempFolder program;
+    test::GameKeys keys;
+    test::MessageRecorder messages;
+    NoFolderDialog folders;
+    program.Write("english.lng", "[Lang]\r\nErrorSound=The sound system could not be started.\r\n");
+    program.Write("settings.ini", "[Settings]\r\nEnglish=1\r\nRussian=0\r\n");
+    const auto started = win32::Program::Start(win32::ProgramEnvironment{
+        program.path(), SystemGameRegistry(), messages, folders, {}, [] {
+            return std::unique_ptr<audio::AudioOutput>(audio::WaveOutAudioOutput::OpenDefault());
+        }});
+    EXPECT_EQ(started, nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].key, TextKey::NoSoundOutput);
+    EXPECT_EQ(messages.shown[0].text, "The sound system could not be started.");
+}
+
 }  // namespace
 }  // namespace stadivox
