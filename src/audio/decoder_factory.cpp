@@ -21,7 +21,8 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
     // libsndfile recognises its formats by their headers and reports MPEG audio as such, in
     // which case it declines and libmpg123 decodes it, as it also does headerless MPEG files
     // (never a file of another container that the decoders before it refused).
-    if (!StartsAsMpegAudio(utf8Path)) {
+    const std::string head = ReadSourceHead(utf8Path);
+    if (!StartsAsMpegAudio(head)) {
         if (auto decoder = OpenSndfileDecoder(utf8Path)) {
             if (decoder->format().channels > 2) {
                 return MixedDownToStereo(std::move(decoder));
@@ -29,7 +30,7 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& utf8Path, DecodingThread
             return decoder;
         }
     }
-    if (IsOtherContainer(utf8Path)) {
+    if (IsOtherContainer(utf8Path, head)) {
         return nullptr;
     }
     auto decoder = OpenMpegDecoder(utf8Path);

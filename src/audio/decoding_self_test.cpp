@@ -34,7 +34,7 @@ SelfTestResult CompareDecodings(const std::string& utf8Path) {
     if (!one || !forPieces) {
         return {};
     }
-    if (!StartsAsMpegAudio(utf8Path) &&
+    if (!StartsAsMpegAudio(ReadSourceHead(utf8Path)) &&
         (OpenFfmpegDecoder(utf8Path) || OpenSndfileDecoder(utf8Path))) {
         return {SelfTestResult::Outcome::NotMpeg, 0};
     }

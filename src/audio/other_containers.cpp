@@ -14,32 +14,30 @@ namespace {
 constexpr std::uint16_t kMpegLayer3 = 0x0055;
 constexpr std::uint16_t kMpeg = 0x0050;
 
-std::string ReadHead(const fs::path& file, std::size_t size) {
-    std::string head(size, '\0');
-    File opened = File::Open(file, FileAccess::ReadSharedForReading);
-    std::size_t end = 0;
-    while (end < size) {
-        const std::size_t count = opened.Read(head.data() + end, size - end);
-        if (count == 0) {
-            break;
+}  // namespace
+
+std::string ReadSourceHead(const std::string& utf8Path) {
+    constexpr std::size_t kSize = 12;
+    std::string head(kSize, '\0');
+    try {
+        File opened = File::Open(PathFromUtf8(utf8Path), FileAccess::ReadSharedForReading);
+        std::size_t end = 0;
+        while (end < kSize) {
+            const std::size_t count = opened.Read(head.data() + end, kSize - end);
+            if (count == 0) {
+                break;
+            }
+            end += count;
         }
-        end += count;
+        head.resize(end);
+    } catch (const std::exception&) {
+        return {};
     }
-    head.resize(end);
     return head;
 }
 
-}  // namespace
-
-bool IsOtherContainer(const std::string& utf8Path) {
+bool IsOtherContainer(const std::string& utf8Path, std::string_view bytes) {
     const fs::path file = PathFromUtf8(utf8Path);
-    std::string head;
-    try {
-        head = ReadHead(file, 12);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::string_view bytes(head);
     if (bytes.starts_with("RIFF")) {
         // MP3 in a WAV file is MPEG audio libmpg123 decodes; a RIFF file whose format cannot be
         // read is left to it too, as it may still be one.
@@ -56,15 +54,9 @@ bool IsOtherContainer(const std::string& utf8Path) {
     return bytes.size() >= 8 && bytes.substr(4, 4) == "ftyp";
 }
 
-bool StartsAsMpegAudio(const std::string& utf8Path) {
-    std::string head;
-    try {
-        head = ReadHead(PathFromUtf8(utf8Path), 3);
-    } catch (const std::exception&) {
-        return false;
-    }
+bool StartsAsMpegAudio(std::string_view head) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
-    return std::string_view(head).starts_with("ID3") ||
+    return head.starts_with("ID3") ||
            (head.size() >= 2 && byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/chant.h"
+#include "core/match_sounds_text.h"
 
 namespace stadivox {
 namespace {
@@ -130,18 +131,9 @@ std::optional<std::uint64_t> FormatOf(std::string_view text) {
 }  // namespace
 
 bool IsChantFileName(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    constexpr std::string_view extension = ".wav";
-    return std::any_of(kChantKinds.begin(), kChantKinds.end(), [&](const auto& kind) {
-        const std::string_view prefix = kind.filePrefix;
-        return lower.size() > prefix.size() + extension.size() && lower.starts_with(prefix) &&
-               lower.ends_with(extension) &&
-               IsDigits(std::string_view(lower).substr(
-                   prefix.size(), lower.size() - prefix.size() - extension.size()));
-    });
+    // The chant files' own pattern takes no folder, drive or stream: only ASCII digits between
+    // a kind's prefix and ".wav".
+    return ChantOfFileName(name).has_value();
 }
 
 std::string RecordText(const StoredChange& change) {

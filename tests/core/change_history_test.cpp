@@ -11,40 +11,10 @@
 #include "core/chant_install.h"
 #include "core/install_many.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 
 namespace stadivox {
 namespace {
-
-// A PCM WAV the game plays (8 kHz, mono, 16 bits) whose samples are `samples`.
-std::string Wav(const std::string& samples) {
-    std::string wav = "RIFF";
-    const auto put = [&wav](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            wav += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    put(static_cast<std::uint32_t>(36 + samples.size()), 4);
-    wav += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(8000, 4);
-    put(16000, 4);
-    put(2, 2);
-    put(16, 2);
-    wav += "data";
-    put(static_cast<std::uint32_t>(samples.size()), 4);
-    return wav + samples;
-}
-
-// What the history promises to give back: the chant files and the list.
-std::map<std::string, std::string> GameState(const test::GameFixture& game) {
-    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
-    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
-        state[Utf8FromPath(entry.path().filename())] = test::ReadBytes(entry.path());
-    }
-    return state;
-}
 
 class ChangeHistoryTest : public testing::Test {
 protected:
@@ -53,7 +23,8 @@ protected:
     int made = 0;
 
     std::string Source(const std::string& name, const std::string& samples) {
-        return Utf8FromPath(music.Write(name + std::to_string(++made) + ".wav", Wav(samples)));
+        return Utf8FromPath(
+            music.Write(name + std::to_string(++made) + ".wav", test::PlayableWav(samples)));
     }
     // Writes the decoded file as DecodeToWav would: whole, then renamed into place.
     ChantDecoder Decoder() const {
@@ -87,7 +58,7 @@ TEST_F(ChangeHistoryTest, EachChangeIsDescribedAndUndoneLatestFirst) {
     ASSERT_TRUE(undone.has_value()) << undone.error();
     EXPECT_EQ(undone->what, "removal of team 45");
     ASSERT_TRUE(UndoLatestChange(game.Game()));
-    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"), Wav("ab"));
+    EXPECT_EQ(test::ReadBytes(game.Sounds() / "fm_pl_7.wav"), test::PlayableWav("ab"));
     ASSERT_TRUE(UndoLatestChange(game.Game()));
     EXPECT_FALSE(fs::exists(game.Sounds() / "fm_pl_7.wav"));
     EXPECT_EQ(game.ListBytes(), before);
@@ -150,9 +121,9 @@ TEST_F(ChangeHistoryTest, OldestChangesAreDroppedBeyondTheBytesBound) {
 TEST_F(ChangeHistoryTest, UndoingEveryChangeGivesBackTheGameByteForByte) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         test::GameFixture fresh;
-        fresh.root.Write("game/data/sounds/fm_pl_123.wav", Wav("original"));
-        fresh.root.Write("game/data/sounds/fm_tm_9.wav", Wav("no line yet"));
-        const auto start = GameState(fresh);
+        fresh.root.Write("game/data/sounds/fm_pl_123.wav", test::PlayableWav("original"));
+        fresh.root.Write("game/data/sounds/fm_tm_9.wav", test::PlayableWav("no line yet"));
+        const auto start = test::GameState(fresh);
         std::mt19937 random(seed);
         const auto pick = [&random](int n) {
             return static_cast<int>(random() % static_cast<unsigned>(n));
@@ -206,7 +177,7 @@ TEST_F(ChangeHistoryTest, UndoingEveryChangeGivesBackTheGameByteForByte) {
             const auto undone = UndoLatestChange(fresh.Game());
             ASSERT_TRUE(undone.has_value()) << "seed " << seed << ": " << undone.error();
         }
-        EXPECT_EQ(GameState(fresh), start) << "seed " << seed << ", " << steps << " steps";
+        EXPECT_EQ(test::GameState(fresh), start) << "seed " << seed << ", " << steps << " steps";
         EXPECT_TRUE(ListChanges(fresh.Game())->empty());
     }
 }

@@ -12,18 +12,10 @@
 #include "core/change_record.h"
 #include "core/chant_install.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 
 namespace stadivox {
 namespace {
-
-// The chant files and the list, which a refused undo leaves as they were.
-std::map<std::string, std::string> GameState(const test::GameFixture& game) {
-    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
-    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
-        state[Utf8FromPath(entry.path().filename())] = test::ReadBytes(entry.path());
-    }
-    return state;
-}
 
 std::string HashText(std::uint64_t hash) {
     char text[24];
@@ -109,7 +101,7 @@ TEST_F(CraftedRecordTest, ARecordThisProgramDidNotWriteChangesNothing) {
         {"state=done", "state=done\nstate=done"},
         {"state=done", "no value here"},
     };
-    const auto before = GameState(game);
+    const auto before = test::GameState(game);
     for (const auto& [line, crafted] : cases) {
         std::vector<std::string> lines = Lines();
         std::replace(lines.begin(), lines.end(), line, crafted);
@@ -124,7 +116,7 @@ TEST_F(CraftedRecordTest, ARecordThisProgramDidNotWriteChangesNothing) {
         EXPECT_EQ(undone.error().find('\x1b'), std::string::npos) << crafted;
         EXPECT_EQ(test::ReadBytes(victim), "precious") << crafted;
         EXPECT_EQ(test::ReadBytes(farVictim), "precious too") << crafted;
-        EXPECT_EQ(GameState(game), before) << crafted;
+        EXPECT_EQ(test::GameState(game), before) << crafted;
         fs::remove_all(Record());
     }
 }
@@ -133,13 +125,13 @@ TEST_F(CraftedRecordTest, ARecordThisProgramDidNotWriteChangesNothing) {
 // What an undo reads from the record's folder must be in it: a link there would put bytes from
 // anywhere into the game.
 TEST_F(CraftedRecordTest, LinksInARecordAreNotFollowed) {
-    const auto before = GameState(game);
+    const auto before = test::GameState(game);
     const auto refused = [&](const std::string& what) {
         const auto undone = UndoLatestChange(game.Game());
         ASSERT_FALSE(undone.has_value()) << what;
         EXPECT_NE(undone.error().find("a record Stadivox did not write"), std::string::npos)
             << what << ": " << undone.error();
-        EXPECT_EQ(GameState(game), before) << what;
+        EXPECT_EQ(test::GameState(game), before) << what;
         EXPECT_EQ(test::ReadBytes(farVictim), "precious too") << what;
         fs::remove_all(game.root / "game/stadivox/history");
     };
@@ -172,28 +164,6 @@ TEST_F(CraftedRecordTest, LinksInARecordAreNotFollowed) {
 }
 #endif
 
-// A PCM WAV the game plays (8 kHz, mono, 16 bits) whose samples are `samples`.
-std::string Wav(const std::string& samples) {
-    std::string wav = "RIFF";
-    const auto put = [&wav](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            wav += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    put(static_cast<std::uint32_t>(36 + samples.size()), 4);
-    wav += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(8000, 4);
-    put(16000, 4);
-    put(2, 2);
-    put(16, 2);
-    wav += "data";
-    put(static_cast<std::uint32_t>(samples.size()), 4);
-    return wav + samples;
-}
-
 ChantDecoder NoDecoder() {
     return [](const std::string&, const std::string&) -> std::expected<void, std::string> {
         return std::unexpected("not decoded here");
@@ -207,7 +177,8 @@ protected:
     test::TempFolder music;
 
     void Install(const std::string& id) {
-        const fs::path source = music.Write("chant" + id + ".wav", Wav("chant " + id));
+        const fs::path source =
+            music.Write("chant" + id + ".wav", test::PlayableWav("chant " + id));
         const auto installed = InstallChant(
             InstallRequest{Utf8FromPath(source), game.Game(), id, ChantKind::Player}, NoDecoder());
         ASSERT_TRUE(installed.has_value()) << installed.error().detail;

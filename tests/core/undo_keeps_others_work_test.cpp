@@ -16,40 +16,11 @@
 #include "core/match_sounds_list.h"
 #include "core/match_sounds_text.h"
 #include "game_fixture.h"
+#include "playable_wav.h"
 #include "unprivileged.h"
 
 namespace stadivox {
 namespace {
-
-// A PCM WAV the game plays (8 kHz, mono, 16 bits) whose samples are `samples`.
-std::string Wav(const std::string& samples) {
-    std::string wav = "RIFF";
-    const auto put = [&wav](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            wav += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    put(static_cast<std::uint32_t>(36 + samples.size()), 4);
-    wav += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(8000, 4);
-    put(16000, 4);
-    put(2, 2);
-    put(16, 2);
-    wav += "data";
-    put(static_cast<std::uint32_t>(samples.size()), 4);
-    return wav + samples;
-}
-
-std::map<std::string, std::string> GameState(const test::GameFixture& game) {
-    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
-    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
-        state[Utf8FromPath(entry.path().filename())] = test::ReadBytes(entry.path());
-    }
-    return state;
-}
 
 class UndoKeepsOthersWorkTest : public testing::Test {
 protected:
@@ -57,7 +28,7 @@ protected:
     test::TempFolder music;
 
     void Install(const std::string& id, const std::string& samples) {
-        const fs::path source = music.Write("chant" + samples + ".wav", Wav(samples));
+        const fs::path source = music.Write("chant" + samples + ".wav", test::PlayableWav(samples));
         const auto installed = InstallChant(
             InstallRequest{Utf8FromPath(source), game.Game(), id, ChantKind::Player},
             [](const std::string&, const std::string&) -> std::expected<void, std::string> {
@@ -83,7 +54,7 @@ protected:
         recorder->ExpectList(list + addition);
         ASSERT_TRUE(recorder->Open());
         if (placed) {
-            game.root.Write("game/data/sounds/fm_pl_7.wav", Wav("new"));
+            game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("new"));
         }
         if (appended) {
             ASSERT_TRUE(AppendToList(*lock, game.Game(), addition));
@@ -98,8 +69,10 @@ TEST_F(UndoKeepsOthersWorkTest, AChantFileChangedSinceIsNeverUndoneOver) {
         std::string change;
         std::string mine;
     };
-    for (const Case& c : {Case{"install", Wav("mine, longer")}, Case{"install", Wav("niw")},
-                          Case{"replace", Wav("mine")}, Case{"remove", Wav("mine")}}) {
+    for (const Case& c :
+         {Case{"install", test::PlayableWav("mine, longer")},
+          Case{"install", test::PlayableWav("niw")}, Case{"replace", test::PlayableWav("mine")},
+          Case{"remove", test::PlayableWav("mine")}}) {
         if (c.change == "replace") {
             Install("7", "old");
         }
@@ -110,12 +83,12 @@ TEST_F(UndoKeepsOthersWorkTest, AChantFileChangedSinceIsNeverUndoneOver) {
             Install("7", "new");
         }
         game.root.Write("game/data/sounds/fm_pl_7.wav", c.mine);
-        const auto state = GameState(game);
+        const auto state = test::GameState(game);
         const auto undone = UndoLatestChange(game.Game());
         ASSERT_FALSE(undone.has_value()) << c.change;
         EXPECT_NE(undone.error().find("fm_pl_7.wav was changed after the"), std::string::npos)
             << undone.error();
-        EXPECT_EQ(GameState(game), state) << c.change;
+        EXPECT_EQ(test::GameState(game), state) << c.change;
         fs::remove_all(game.root / "game/stadivox");
         fs::remove(Chant("fm_pl_7.wav"));
     }
@@ -127,9 +100,9 @@ TEST_F(UndoKeepsOthersWorkTest, AChantFileAsTheChangeLeftItOrAsBeforeIsUndone) {
     Install("7", "old");
     Install("7", "new");
     fs::remove(Chant("fm_pl_7.wav"));
-    game.root.Write("game/data/sounds/fm_pl_7.wav", Wav("old"));  // put back by hand
+    game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("old"));  // put back by hand
     ASSERT_TRUE(UndoLatestChange(game.Game()));
-    EXPECT_EQ(test::ReadBytes(Chant("fm_pl_7.wav")), Wav("old"));
+    EXPECT_EQ(test::ReadBytes(Chant("fm_pl_7.wav")), test::PlayableWav("old"));
     ASSERT_TRUE(UndoLatestChange(game.Game()));
     EXPECT_EQ(test::ListFolder(game.Sounds()), "");
     EXPECT_EQ(game.ListBytes(), list);
@@ -152,14 +125,14 @@ TEST_F(UndoKeepsOthersWorkTest, AnInterruptedChangeIsUndoneOnlyOverWhatItCanHave
             game.root.Write("game/data/match events/match_sounds.cfg",
                             game.ListBytes() + "SOUND_PLAYER_CHANT, \"FM_pl_9\", 0, 1, 2, 0\r\n");
         }
-        const auto state = GameState(game);
+        const auto state = test::GameState(game);
         const auto undone = UndoLatestChange(game.Game());
         if (c.edited) {
             ASSERT_FALSE(undone.has_value());
             EXPECT_NE(undone.error().find("The match-sounds list was changed after the install"),
                       std::string::npos)
                 << undone.error();
-            EXPECT_EQ(GameState(game), state);
+            EXPECT_EQ(test::GameState(game), state);
             fs::remove_all(game.root / "game/stadivox");
             fs::remove(Chant("fm_pl_7.wav"));
             game.root.Write("game/data/match events/match_sounds.cfg", before);
@@ -175,8 +148,8 @@ TEST_F(UndoKeepsOthersWorkTest, AnInterruptedChangeIsUndoneOnlyOverWhatItCanHave
 // first and changes nothing; after the undo it goes in.
 TEST_F(UndoKeepsOthersWorkTest, TheNextChangeWaitsForTheInterruptedOneToBeUndone) {
     InterruptedInstall(true, true);
-    const auto state = GameState(game);
-    const fs::path source = music.Write("b.wav", Wav("bb"));
+    const auto state = test::GameState(game);
+    const fs::path source = music.Write("b.wav", test::PlayableWav("bb"));
     const InstallRequest request{Utf8FromPath(source), game.Game(), "8", ChantKind::Player};
     const ChantDecoder none = [](const std::string&,
                                  const std::string&) -> std::expected<void, std::string> {
@@ -190,7 +163,7 @@ TEST_F(UndoKeepsOthersWorkTest, TheNextChangeWaitsForTheInterruptedOneToBeUndone
     const auto removal = RemoveChant(game.Game(), ChantRef{ChantKind::Team, "45"});
     ASSERT_FALSE(removal.has_value());
     EXPECT_NE(removal.error().find("Undo the interrupted install of player 7"), std::string::npos);
-    EXPECT_EQ(GameState(game), state);
+    EXPECT_EQ(test::GameState(game), state);
     const auto changes = ListChanges(game.Game());
     ASSERT_EQ(changes->size(), 1u);
     EXPECT_FALSE(changes->front().finished);
@@ -202,7 +175,7 @@ TEST_F(UndoKeepsOthersWorkTest, TheNextChangeWaitsForTheInterruptedOneToBeUndone
 
 // Putting back a file that is already the kept one leaves no temporary name beside it.
 TEST_F(UndoKeepsOthersWorkTest, PuttingAFileBackOntoItselfLeavesNothingBehind) {
-    game.root.Write("game/data/sounds/fm_pl_7.wav", Wav("old"));
+    game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("old"));
     InterruptedInstall(false, false);
     ASSERT_TRUE(UndoLatestChange(game.Game()));
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
@@ -215,7 +188,7 @@ TEST_F(UndoKeepsOthersWorkTest, PuttingAFileBackOntoItselfLeavesNothingBehind) {
     ASSERT_TRUE(recorder->Open());
     ASSERT_TRUE(recorder->RollBack());
     EXPECT_EQ(test::ListFolder(game.Sounds()), "fm_pl_7.wav");
-    EXPECT_EQ(test::ReadBytes(Chant("fm_pl_7.wav")), Wav("old"));
+    EXPECT_EQ(test::ReadBytes(Chant("fm_pl_7.wav")), test::PlayableWav("old"));
     EXPECT_TRUE(ListChanges(game.Game())->empty());
 }
 
@@ -223,7 +196,7 @@ TEST_F(UndoKeepsOthersWorkTest, PuttingAFileBackOntoItselfLeavesNothingBehind) {
 // A removal that cannot remove (a sounds folder without write rights) touched nothing: it
 // leaves no interrupted record behind, which an undo would then take for work to undo.
 TEST_F(UndoKeepsOthersWorkTest, AFailedChangeThatTouchedNothingLeavesNoRecord) {
-    game.root.Write("game/data/sounds/fm_tm_45.wav", Wav("team"));
+    game.root.Write("game/data/sounds/fm_tm_45.wav", test::PlayableWav("team"));
     for (const fs::path& path :
          {game.root.path(), game.root / "game", game.root / "game/data", game.List().parent_path(),
           game.List(), game.Sounds() / "fm_tm_45.wav"}) {
@@ -232,7 +205,7 @@ TEST_F(UndoKeepsOthersWorkTest, AFailedChangeThatTouchedNothingLeavesNoRecord) {
     fs::permissions(game.Sounds(), fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-    const auto state = GameState(game);
+    const auto state = test::GameState(game);
     std::expected<ChantChange, std::string> removal;
     {
         test::ActAsUnprivilegedUser nobody;
@@ -240,7 +213,7 @@ TEST_F(UndoKeepsOthersWorkTest, AFailedChangeThatTouchedNothingLeavesNoRecord) {
     }
     ASSERT_FALSE(removal.has_value());
     EXPECT_NE(removal.error().find("nothing was changed"), std::string::npos) << removal.error();
-    EXPECT_EQ(GameState(game), state);
+    EXPECT_EQ(test::GameState(game), state);
     EXPECT_TRUE(ListChanges(game.Game())->empty());
     EXPECT_EQ(test::ListFolder(game.root / "game/stadivox/history"), "");
 }
@@ -248,13 +221,13 @@ TEST_F(UndoKeepsOthersWorkTest, AFailedChangeThatTouchedNothingLeavesNoRecord) {
 // A change whose record cannot be marked finished is taken back and reported as a failure:
 // the history could not undo it later.
 TEST_F(UndoKeepsOthersWorkTest, AChangeTheHistoryCannotRecordIsTakenBack) {
-    game.root.Write("game/data/sounds/fm_pl_7.wav", Wav("old"));
+    game.root.Write("game/data/sounds/fm_pl_7.wav", test::PlayableWav("old"));
     for (const fs::path& path :
          {game.root.path(), game.root / "game", game.root / "game/data", game.List().parent_path(),
           game.List(), game.Sounds(), game.Sounds() / "fm_pl_7.wav"}) {
         fs::permissions(path, fs::perms::all);
     }
-    const auto state = GameState(game);
+    const auto state = test::GameState(game);
     test::ActAsUnprivilegedUser nobody;
     const auto lock = LockGame(game.Game());
     ASSERT_TRUE(lock.has_value());
@@ -263,7 +236,7 @@ TEST_F(UndoKeepsOthersWorkTest, AChangeTheHistoryCannotRecordIsTakenBack) {
     ASSERT_TRUE(recorder.has_value());
     ASSERT_TRUE(recorder->KeepFile(Chant("fm_pl_7.wav")));
     ASSERT_TRUE(recorder->Open());
-    WriteFileAtomically(Chant("fm_pl_7.wav"), Wav("new"));
+    WriteFileAtomically(Chant("fm_pl_7.wav"), test::PlayableWav("new"));
     const fs::path record = game.root / "game/stadivox/history/00000001";
     fs::permissions(record, fs::perms::owner_read | fs::perms::owner_exec);
     const auto finished = recorder->Finish(game.ListBytes());
@@ -272,7 +245,7 @@ TEST_F(UndoKeepsOthersWorkTest, AChangeTheHistoryCannotRecordIsTakenBack) {
     EXPECT_NE(finished.error().message.find("so it was taken back and nothing was changed"),
               std::string::npos)
         << finished.error().message;
-    EXPECT_EQ(GameState(game), state);
+    EXPECT_EQ(test::GameState(game), state);
 }
 #endif
 

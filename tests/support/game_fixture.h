@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "core/game_folder.h"
@@ -28,5 +29,15 @@ struct GameFixture {
     fs::path Sounds() const { return root / "game/data/sounds"; }
     std::string ListBytes() const { return ReadBytes(List()); }
 };
+
+// The list and every file of the sounds folder, by name: what an undo gives back and a refused
+// change leaves as it was.
+inline std::map<std::string, std::string> GameState(const GameFixture& game) {
+    std::map<std::string, std::string> state{{"(list)", game.ListBytes()}};
+    for (const auto& entry : fs::directory_iterator(game.Sounds())) {
+        state[Utf8FromPath(entry.path().filename())] = ReadBytes(entry.path());
+    }
+    return state;
+}
 
 }  // namespace stadivox::test
